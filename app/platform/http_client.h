@@ -1,0 +1,58 @@
+#pragma once
+// The HTTP client every request of the application goes through. Failures are typed so that the
+// start-up screen can explain them: ConnectionError when no answer came, TimeoutError when the
+// caller's time limit ran out (the request is not cancelled; its late answer is dropped). Any
+// answer with a status, error pages included, is a response: callers decide what a status means.
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace platform {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpResponse
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+
+    // The body decoded by the charset its content type names; ISO-8859-1 when it names none or
+    // one that cannot be decoded.
+    QString text() const;
+};
+
+class HttpClient
+{
+public:
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    QCoro::Task<HttpResponse> get(QUrl url, HttpHeaders headers, std::optional<qint64> timeoutMillis = std::nullopt);
+    QCoro::Task<HttpResponse> post(QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType,
+                                   std::optional<qint64> timeoutMillis = std::nullopt);
+
+    // The process-wide client, made by the installed factory on first use.
+    static HttpClient &instance();
+    using Factory = std::function<std::unique_ptr<HttpClient>()>;
+    // Installs the factory of the process's client (the entry point does this once).
+    static void setFactory(Factory factory);
+
+private:
+    QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType);
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+} // namespace platform

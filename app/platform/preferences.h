@@ -1,0 +1,42 @@
+#pragma once
+// Key-value preferences (texts, integers, booleans), held in memory and written through to
+// "preferences.json" in the application-support folder on every change.
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <variant>
+
+namespace platform {
+
+class Preferences
+{
+public:
+    static Preferences &instance();
+
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    std::optional<bool> getBool(const QString &key) const;
+
+    // Each setter stores the value and writes the file; false when the file could not be written
+    // (the value is kept in memory all the same).
+    bool setString(const QString &key, const QString &value);
+    bool setInt(const QString &key, qint64 value);
+    bool setBool(const QString &key, bool value);
+    bool remove(const QString &key);
+
+    // Forgets the memory copy so the next read loads the file again (tests, folder changes).
+    void reload();
+
+private:
+    using Value = std::variant<QString, qint64, bool>;
+    Preferences() = default;
+    void ensureLoaded() const;
+    bool write() const;
+    QString filePath() const;
+
+    mutable bool m_loaded = false;
+    mutable QHash<QString, Value> m_values;
+};
+
+} // namespace platform

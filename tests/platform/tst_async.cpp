@@ -1,0 +1,139 @@
+#include "platform/async.h"
+#include "platform/manual_clock.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+QCoro::Task<int> answerWhen(Event &ready, int value)
+{
+    co_await ready;
+    co_return value;
+}
+
+QCoro::Task<> failWhen(Event &ready)
+{
+    co_await ready;
+    throw AppError(QStringLiteral("falhou depois"));
+}
+
+} // namespace
+
+class TestAsync : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualClock m_clock;
+
+private slots:
+    void init() { Clock::setInstance(&m_clock); }
+    void cleanup() { Clock::setInstance(nullptr); }
+
+    void timeoutFiresOnTheAppClockAndDropsTheLateAnswer()
+    {
+        Event ready;
+        bool late = false;
+        bool timedOut = false;
+        auto work = [&]() -> QCoro::Task<int> {
+            const int value = co_await answerWhen(ready, 7);
+            late = true;
+            co_return value;
+        };
+        auto waiter = [&]() -> QCoro::Task<> {
+            try {
+                co_await withTimeout(work(), 30000);
+            } catch (const TimeoutError &) {
+                timedOut = true;
+            }
+        };
+        auto task = waiter();
+        m_clock.advance(29999);
+        QVERIFY(!timedOut);
+        m_clock.advance(1);
+        QVERIFY(timedOut);
+        // The work was not cancelled: it still finishes, and nobody is hurt by its answer.
+        ready.set();
+        QVERIFY(late);
+    }
+
+    void answerInTimeStopsTheTimer()
+    {
+        Event ready;
+        int result = 0;
+        auto waiter = [&]() -> QCoro::Task<> { result = co_await withTimeout(answerWhen(ready, 42), 1000); };
+        auto task = waiter();
+        ready.set();
+        QCOMPARE(result, 42);
+        QCOMPARE(m_clock.pendingTimers(), 0);
+    }
+
+    void errorsInsideTheLimitReachTheCaller()
+    {
+        Event ready;
+        QString caught;
+        auto waiter = [&]() -> QCoro::Task<> {
+            try {
+                co_await withTimeout(failWhen(ready), 1000);
+            } catch (const AppError &error) {
+                caught = error.message();
+            }
+        };
+        auto task = waiter();
+        ready.set();
+        QCOMPARE(caught, QStringLiteral("falhou depois"));
+    }
+
+    void delayRunsOnTheAppClock()
+    {
+        bool done = false;
+        auto waiter = [&]() -> QCoro::Task<> {
+            co_await delay(5000);
+            done = true;
+        };
+        auto task = waiter();
+        m_clock.advance(4999);
+        QVERIFY(!done);
+        m_clock.advance(1);
+        QVERIFY(done);
+    }
+
+    void escapedErrorsReachTheZoneThatWasCurrentWhenSpawned()
+    {
+        Event ready;
+        QString caught;
+        {
+            GuardedZone zone([&](std::exception_ptr error) { caught = errorText(error); });
+            spawn(failWhen(ready));
+        }
+        // The zone is gone before the failure: it must be logged, not delivered to a dead handler.
+        ready.set();
+        QVERIFY(caught.isEmpty());
+
+        Event second;
+        GuardedZone zone([&](std::exception_ptr error) { caught = errorText(error); });
+        spawn(failWhen(second));
+        second.set();
+        QCOMPARE(caught, QStringLiteral("Exception: falhou depois"));
+    }
+
+    void timersFireInDueOrderAndRepeat()
+    {
+        QStringList fired;
+        Timer a, b;
+        a.start(1000, true, [&] { fired << QStringLiteral("a"); });
+        b.start(1500, false, [&] { fired << QStringLiteral("b"); });
+        m_clock.advance(3000);
+        QCOMPARE(fired, (QStringList{"a", "b", "a", "a"}));
+        QVERIFY(!b.isActive());
+        a.stop();
+        m_clock.advance(5000);
+        QCOMPARE(fired.size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAsync)
+#include "tst_async.moc"

@@ -1,0 +1,153 @@
+// The HTTP client against a raw local server, so the exact bytes of each answer are under the
+// test's control.
+
+#include "platform/errors.h"
+#include "platform/async.h"
+#include "platform/http_client.h"
+#include "platform/manual_clock.h"
+
+#include <QCoroTask>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace platform;
+
+namespace {
+
+class RawServer : public QObject
+{
+public:
+    RawServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_received += socket->readAll();
+                    if (!m_received.contains("\r\n\r\n"))
+                        return;
+                    ++m_requests;
+                    if (m_answer.isEmpty())
+                        return; // never answers
+                    socket->write(m_answer);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(m_server.serverPort())); }
+    void answer(int status, const QByteArray &contentType, const QByteArray &body)
+    {
+        m_answer = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n";
+        if (!contentType.isEmpty())
+            m_answer += "Content-Type: " + contentType + "\r\n";
+        m_answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }
+    void neverAnswer() { m_answer.clear(); }
+    int requests() const { return m_requests; }
+    const QByteArray &received() const { return m_received; }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_answer;
+    QByteArray m_received;
+    int m_requests = 0;
+};
+
+} // namespace
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bodyIsDecodedByItsCharset_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QByteArray utf8 = QStringLiteral("Pão").toUtf8();
+        QTest::newRow("utf-8 named") << QByteArray("application/json; charset=utf-8") << utf8 << QStringLiteral("Pão");
+        QTest::newRow("quoted charset") << QByteArray("text/html; charset=\"UTF-8\"") << utf8 << QStringLiteral("Pão");
+        QTest::newRow("no charset is latin-1") << QByteArray("application/json") << utf8 << QString::fromLatin1(utf8);
+        QTest::newRow("no content type") << QByteArray() << QByteArray("P\xe3o") << QStringLiteral("Pão");
+        QTest::newRow("unknown charset is latin-1") << QByteArray("text/plain; charset=x-nada") << QByteArray("P\xe3o")
+                                                    << QStringLiteral("Pão");
+    }
+
+    void bodyIsDecodedByItsCharset()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        RawServer server;
+        server.answer(200, contentType, body);
+        HttpClient client;
+        const HttpResponse response = platform::waitFor(client.get(server.url(), {}));
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.text(), text);
+    }
+
+    void errorStatusIsStillAResponse()
+    {
+        RawServer server;
+        server.answer(500, "text/html", "<html>Erro interno</html>");
+        HttpClient client;
+        const HttpResponse response = platform::waitFor(client.get(server.url(), {}));
+        QCOMPARE(response.status, 500);
+        QCOMPARE(response.body, QByteArray("<html>Erro interno</html>"));
+    }
+
+    void postSendsHeadersBodyAndContentType()
+    {
+        RawServer server;
+        server.answer(200, "application/json", R"({"result":["777"]})");
+        HttpClient client;
+        platform::waitFor(client.post(server.url(), {{"authorization", "Basic abc"}}, R"({"a":"1"})", "text/plain; charset=utf-8"));
+        QVERIFY(server.received().toLower().contains("authorization: basic abc"));
+        QVERIFY(server.received().toLower().contains("content-type: text/plain; charset=utf-8"));
+        QVERIFY(server.received().endsWith(R"({"a":"1"})"));
+    }
+
+    void refusedConnectionIsAConnectionError()
+    {
+        quint16 port;
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            port = probe.serverPort();
+        }
+        HttpClient client;
+        QVERIFY_THROWS_EXCEPTION(ConnectionError,
+                                 platform::waitFor(client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port)), {})));
+    }
+
+    void silentServerTimesOutOnTheAppClock()
+    {
+        ManualClock clock;
+        Clock::setInstance(&clock);
+        RawServer server;
+        server.neverAnswer();
+        HttpClient client;
+        bool timedOut = false;
+        auto run = [&]() -> QCoro::Task<> {
+            try {
+                co_await client.get(server.url(), {}, 4000);
+            } catch (const TimeoutError &) {
+                timedOut = true;
+            }
+        };
+        auto task = run();
+        QTRY_COMPARE(server.requests(), 1);
+        clock.advance(3999);
+        QVERIFY(!timedOut);
+        clock.advance(1);
+        QVERIFY(timedOut);
+        Clock::setInstance(nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_http_client.moc"
