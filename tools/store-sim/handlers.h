@@ -1,0 +1,36 @@
+#pragma once
+
+#include "simreply.h"
+
+namespace storesim {
+
+class StoreState;
+
+// One handler per store function. Each takes the call as the server received it and answers
+// as the store would; a request it cannot make sense of gets the server's error page.
+
+// Reads of seed tables.
+SimReply getFuncionarios(StoreState &state, const SimCall &call);
+SimReply getCategorias(StoreState &state, const SimCall &call);
+SimReply getProdutos(StoreState &state, const SimCall &call);
+SimReply getBarrasVinculadas(StoreState &state, const SimCall &call);
+SimReply getProdutoTara(StoreState &state, const SimCall &call);
+SimReply getEnroll(StoreState &state, const SimCall &call);
+SimReply getObservacoes(StoreState &state, const SimCall &call);
+SimReply getConfiguracao(StoreState &state, const SimCall &call);
+SimReply getConfigMobile(StoreState &state, const SimCall &call);
+SimReply getServerTime(StoreState &state, const SimCall &call);
+
+// Comandas.
+SimReply mostrarComandasAbertas(StoreState &state, const SimCall &call);
+SimReply mostrarComandasItens(StoreState &state, const SimCall &call);
+SimReply inserirComanda(StoreState &state, const SimCall &call);
+SimReply cancelarComanda(StoreState &state, const SimCall &call);
+SimReply acrescimoComanda(StoreState &state, const SimCall &call);
+SimReply atualizarComanda(StoreState &state, const SimCall &call);
+SimReply imprimirCozinha(StoreState &state, const SimCall &call);
+
+// Employees.
+SimReply loginFunc(StoreState &state, const SimCall &call);
+
+} // namespace storesim

@@ -1,0 +1,145 @@
+#include "largestore.h"
+
+#include <QString>
+
+#include <array>
+
+namespace storesim {
+
+namespace {
+
+// A small deterministic generator, so the benchmark store is the same on every machine.
+class Sequence
+{
+public:
+    quint32 next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+    int below(int bound) { return int(next() % quint32(bound)); }
+
+private:
+    quint32 m_state = 20251215u;
+};
+
+const std::array nomes = {"Arroz", "Feijão", "Macarrão", "Farinha", "Açúcar", "Café", "Biscoito", "Queijo",
+                          "Presunto", "Salame", "Pão", "Bolo", "Torta", "Suco", "Refrigerante", "Água",
+                          "Cerveja", "Linguiça", "Frango", "Carne", "Peixe", "Tomate", "Batata", "Cebola",
+                          "Banana", "Maçã", "Laranja", "Uva", "Iogurte", "Manteiga"};
+const std::array tipos = {"Especial", "Tradicional", "Integral", "Caseiro", "Premium", "Light", "Colonial",
+                          "Temperado", "Fatiado", "Natural", "Defumado", "Artesanal"};
+
+QString ean13(qint64 body12)
+{
+    QString digits = QStringLiteral("%1").arg(body12, 12, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digits[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+std::string money(double value)
+{
+    return QString::number(value, 'f', 2).toStdString();
+}
+
+} // namespace
+
+Seed makeLargeStore(const Seed &base, int produtos, int comandas)
+{
+    Seed seed;
+    seed.funcionarios = base.funcionarios;
+    seed.categorias = base.categorias;
+    seed.digitais = base.digitais;
+    seed.observacoes = base.observacoes;
+    seed.configuracao = base.configuracao;
+    seed.configMobile = base.configMobile;
+
+    Sequence random;
+    const int categorias = int(seed.categorias.size());
+    seed.produtos.reserve(size_t(produtos));
+    for (int code = 1; code <= produtos; ++code) {
+        const bool porQuilo = random.below(5) == 0;
+        const int categoria = categorias > 0 ? random.below(categorias) : -1;
+        const int departamento = 1 + random.below(6);
+        Json row = Json::object();
+        row["cod_prod"] = std::to_string(code);
+        row["descricao"] = QStringLiteral("%1 %2 %3")
+                               .arg(QString::fromUtf8(nomes[size_t(random.below(int(nomes.size())))]),
+                                    QString::fromUtf8(tipos[size_t(random.below(int(tipos.size())))]))
+                               .arg(code)
+                               .toStdString();
+        row["flg_unidade_venda"] = porQuilo ? "KG" : "UN";
+        row["vlr_preco_real"] = money(1.0 + random.below(15000) / 100.0);
+        row["codigo_barras"] = ean13(789000000000LL + code).toStdString();
+        row["cod_categoria"] = categoria >= 0 ? seed.categorias[size_t(categoria)].value("COD_CATEGORIA", std::string()) : std::string();
+        row["cod_depart"] = std::to_string(departamento);
+        row["cod_subdepart"] = std::to_string(departamento * 10 + random.below(3) + 1);
+        row["cat_descricao"] = categoria >= 0 ? seed.categorias[size_t(categoria)].value("DESCRICAO", std::string()) : std::string();
+        if (porQuilo) {
+            Json tara = Json::object();
+            tara["cod_prod"] = std::to_string(code);
+            tara["vlr_tara"] = QString::number(0.005 * (1 + random.below(6)), 'f', 3).toStdString();
+            seed.taras.push_back(std::move(tara));
+        }
+        if (code % 10 == 0) {
+            Json barra = Json::object();
+            barra["CODIGO_BARRAS"] = ean13(780000000000LL + code).toStdString();
+            barra["COD_PROD"] = std::to_string(code);
+            seed.barrasVinculadas.push_back(std::move(barra));
+        }
+        seed.produtos.push_back({random.below(20) == 0 ? 1 : (random.below(2) ? 0 : 4), std::move(row)});
+    }
+
+    qint64 autonum = 1;
+    for (int numero = 1; numero <= comandas; ++numero) {
+        const std::string documento = std::to_string(100000 + numero);
+        const std::string mesa = std::to_string(random.below(40));
+        const std::string hora = QStringLiteral("%1:%2:%3")
+                                     .arg(8 + random.below(12), 2, 10, QLatin1Char('0'))
+                                     .arg(random.below(60), 2, 10, QLatin1Char('0'))
+                                     .arg(random.below(60), 2, 10, QLatin1Char('0'))
+                                     .toStdString();
+        Json itens = Json::array();
+        const int quantos = 1 + random.below(8);
+        for (int i = 0; i < quantos && !seed.produtos.empty(); ++i) {
+            const Json &produto = seed.produtos[size_t(random.below(int(seed.produtos.size())))].row;
+            const bool porQuilo = produto["flg_unidade_venda"] == "KG";
+            const double preco = QString::fromStdString(produto["vlr_preco_real"].get<std::string>()).toDouble();
+            const double qtde = porQuilo ? (50 + random.below(1500)) / 1000.0 : double(1 + random.below(4));
+            Json item = Json::object();
+            item["COD_PROD"] = produto["cod_prod"];
+            item["DESCRICAO"] = produto["descricao"];
+            item["FLG_UNIDADE_VENDA"] = produto["flg_unidade_venda"];
+            item["VLR_PRECO"] = produto["vlr_preco_real"];
+            item["AUTONUM"] = std::to_string(autonum++);
+            item["VLR_QTDE"] = porQuilo ? QString::number(qtde, 'f', 3).toStdString() : std::to_string(int(qtde));
+            item["DOCUMENTO"] = documento;
+            item["NUM_COMANDA"] = std::to_string(numero);
+            item["DATA"] = "15/12/2025";
+            item["HORA"] = hora;
+            item["VLR_PRECO_CMD"] = produto["vlr_preco_real"];
+            item["ACRESCIMO"] = "";
+            item["MESA"] = mesa;
+            item["CRE"] = "F";
+            item["OBS"] = "";
+            item["STS_IMP_ITENS"] = "S";
+            item["VLR_TOTAL"] = money(preco * qtde);
+            item["COD_VEND"] = "0";
+            itens.push_back(std::move(item));
+        }
+        Json comanda = Json::object();
+        comanda["DOCUMENTO"] = documento;
+        comanda["NUM_COMANDA"] = std::to_string(numero);
+        comanda["DATA"] = "15/12/2025";
+        comanda["HORA"] = hora;
+        comanda["MESA"] = mesa;
+        comanda["CONTATO"] = "";
+        comanda["itens"] = std::move(itens);
+        seed.comandas.push_back(std::move(comanda));
+    }
+    return seed;
+}
+
+} // namespace storesim

@@ -1,0 +1,41 @@
+#include "routes.h"
+
+#include "handlers.h"
+
+namespace storesim {
+
+const std::vector<Route> &routes()
+{
+    static const std::vector<Route> table = {
+        {QStringLiteral("func_GetFuncionarios"), PathWord::Vesmar, Segment::Required, Method::Get, getFuncionarios, true},
+        {QStringLiteral("func_GetCategorias"), PathWord::Tvesmar, Segment::Required, Method::Get, getCategorias, true},
+        {QStringLiteral("func_GetProdutos"), PathWord::Tvesmar, Segment::Required, Method::Get, getProdutos, true},
+        {QStringLiteral("func_GetBarrasVinculadas"), PathWord::Tvesmar, Segment::Required, Method::Get, getBarrasVinculadas, true},
+        {QStringLiteral("func_GetProdutoTara"), PathWord::Tvesmar, Segment::Required, Method::Get, getProdutoTara, true},
+        {QStringLiteral("func_GetEnroll"), PathWord::Tvesmar, Segment::Required, Method::Get, getEnroll, true},
+        {QStringLiteral("func_GetObservacoes"), PathWord::Tvesmar, Segment::Required, Method::Get, getObservacoes, true},
+        {QStringLiteral("func_GetConfiguracao"), PathWord::Tvesmar, Segment::Required, Method::Get, getConfiguracao, true},
+        {QStringLiteral("func_GetConfigMobile"), PathWord::Tvesmar, Segment::Required, Method::Get, getConfigMobile, true},
+        {QStringLiteral("getservertime"), PathWord::Tvesmar, Segment::None, Method::Get, getServerTime, false},
+        {QStringLiteral("func_MostrarComandasAbertas"), PathWord::Tvesmar, Segment::Required, Method::Get, mostrarComandasAbertas, false},
+        {QStringLiteral("func_MostrarComandasItens"), PathWord::Tvesmar, Segment::Required, Method::Get, mostrarComandasItens, false},
+        {QStringLiteral("func_InserirComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, inserirComanda, false},
+        {QStringLiteral("func_CancelarComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, cancelarComanda, false},
+        {QStringLiteral("func_AcrescimoComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, acrescimoComanda, false},
+        {QStringLiteral("func_AtualizarComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, atualizarComanda, false},
+        {QStringLiteral("func_ImprimirCozinha"), PathWord::Tvesmar, Segment::Required, Method::Get, imprimirCozinha, false},
+        {QStringLiteral("func_LoginFunc"), PathWord::Tvesmar, Segment::Required, Method::Post, loginFunc, false},
+    };
+    return table;
+}
+
+const Route *findRoute(const QString &function)
+{
+    for (const Route &route : routes()) {
+        if (route.function == function)
+            return &route;
+    }
+    return nullptr;
+}
+
+} // namespace storesim

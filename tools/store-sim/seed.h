@@ -1,0 +1,49 @@
+#pragma once
+
+#include "jsonread.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace storesim {
+
+// A product of the seed: the row exactly as the store answers it, plus its product type,
+// which the store filters on but never sends.
+struct SeedProduct
+{
+    int tipo = 0;
+    Json row;
+};
+
+// The store as it stands when the simulator starts or is reset. Every table except the
+// products and the comandas is held in the form the store answers it.
+struct Seed
+{
+    Json funcionarios = Json::array();
+    Json categorias = Json::array();
+    std::vector<SeedProduct> produtos;
+    Json barrasVinculadas = Json::array();
+    Json taras = Json::array();
+    Json digitais = Json::array();
+    Json observacoes = Json::array();
+    Json configuracao = Json::array();
+    Json configMobile = Json::array();
+    // Open comandas: header keys (DOCUMENTO, NUM_COMANDA, DATA, HORA, MESA, CONTATO) and
+    // "itens", a list of item rows.
+    Json comandas = Json::array();
+};
+
+// Reads a seed file. Gives nothing, with the reason in `error`, when the file cannot be read
+// or does not have the expected shape.
+std::optional<Seed> loadSeed(const QString &path, QString *error);
+std::optional<Seed> parseSeed(std::string_view text, QString *error);
+
+// Writes a seed back to JSON (used by the large-store generator).
+Json seedToJson(const Seed &seed);
+
+// The demo store compiled into the program.
+inline constexpr auto demoSeedPath = ":/store-sim/demo-store.json";
+
+} // namespace storesim

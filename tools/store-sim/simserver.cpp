@@ -1,0 +1,208 @@
+#include "simserver.h"
+
+#include "routes.h"
+
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <variant>
+
+namespace storesim {
+
+namespace {
+
+const QString tvesmar = QStringLiteral("tvesmar");
+const QString vesmar = QStringLiteral("vesmar");
+
+QString decode(const QByteArray &segment)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(segment));
+}
+
+QByteArray methodName(const QHttpServerRequest &request)
+{
+    switch (request.method()) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "OTHER";
+    }
+}
+
+} // namespace
+
+QByteArray rawPath(const QHttpServerRequest &request)
+{
+    const QUrl url = request.url();
+    QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+    if (url.hasQuery())
+        path += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    return path;
+}
+
+SimServer::SimServer(Seed seed, Config config, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_state(std::move(seed))
+    , m_config(std::move(config))
+{
+}
+
+bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QByteArray path = request.url().path(QUrl::FullyEncoded).toUtf8();
+    if (path.startsWith("/__sim/") || path == "/__sim") {
+        QStringList segments;
+        for (const QByteArray &part : path.mid(1).split('/'))
+            segments << decode(part);
+        segments.removeFirst(); // "__sim"
+        write(socket, 0, handleControl(request, segments));
+        return true;
+    }
+    handleStoreRequest(request, socket);
+    return true;
+}
+
+void SimServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    write(socket, 0, errorPage(404, QString::fromUtf8(rawPath(request))));
+}
+
+bool SimServer::authorized(const QHttpServerRequest &request) const
+{
+    for (const auto &[name, value] : request.headers()) {
+        if (name.compare("authorization", Qt::CaseInsensitive) == 0)
+            return value == m_config.authorization;
+    }
+    return false;
+}
+
+void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const qint64 receivedMs = QDateTime::currentMSecsSinceEpoch();
+    const bool isAuthorized = authorized(request);
+    const qint64 logId = m_log.add(methodName(request), rawPath(request), request.headers(), request.body(),
+                                   isAuthorized, receivedMs);
+    if (!isAuthorized) {
+        write(socket, logId, errorPage(401, QStringLiteral("Acesso não autorizado.")));
+        return;
+    }
+
+    auto resolved = resolve(request, receivedMs);
+    if (auto *page = std::get_if<SimReply>(&resolved)) {
+        write(socket, logId, *page);
+        return;
+    }
+    const auto &[route, call] = std::get<std::pair<const Route *, SimCall>>(resolved);
+
+    const std::optional<Fault> fault = m_faults.lookup(route->function);
+    if (!fault) {
+        write(socket, logId, answer(*route, call));
+        return;
+    }
+    if (fault->hang) {
+        // The socket stays open and unanswered until the client gives up.
+        m_log.finished(logId, RequestLog::Outcome::Hung);
+        return;
+    }
+    if (fault->drop) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(fault->delayMs, Qt::PreciseTimer, this, [this, guard, logId] {
+            m_log.finished(logId, RequestLog::Outcome::Dropped);
+            if (guard)
+                guard->abort();
+        });
+        return;
+    }
+    SimReply reply = fault->replacesAnswer()
+                         ? SimReply{fault->status.value_or(200), jsonContentType, fault->body.value_or(QByteArray())}
+                         : answer(*route, call);
+    if (fault->contentType)
+        reply.contentType = *fault->contentType;
+    deliver(socket, logId, reply, fault->delayMs);
+}
+
+std::variant<SimReply, std::pair<const Route *, SimCall>> SimServer::resolve(const QHttpServerRequest &request,
+                                                                              qint64 receivedMs) const
+{
+    const QByteArray path = request.url().path(QUrl::FullyEncoded).toUtf8();
+    const QString shown = QString::fromUtf8(path);
+    // "", "datasnap", "rest", word, function, [segment, args...]
+    const QList<QByteArray> parts = path.split('/');
+    if (parts.size() < 5 || !parts[0].isEmpty() || parts[1] != "datasnap" || parts[2] != "rest")
+        return errorPage(404, shown);
+    const QString word = decode(parts[3]);
+    const Route *route = findRoute(decode(parts[4]));
+    if (!route || (word != (route->word == PathWord::Vesmar ? vesmar : tvesmar)))
+        return errorPage(404, shown);
+
+    const bool isPost = request.method() == QHttpServerRequest::Method::Post;
+    const bool isGet = request.method() == QHttpServerRequest::Method::Get;
+    if ((route->method == Method::Post && !isPost) || (route->method == Method::Get && !isGet))
+        return errorPage(404, shown);
+
+    SimCall call;
+    call.function = route->function;
+    call.body = request.body();
+    call.receivedMs = receivedMs;
+    call.serverNow = QDateTime::currentDateTime().addMSecs(m_config.clockOffsetMs);
+    qsizetype first = 5;
+    if (route->segment == Segment::Required) {
+        if (parts.size() < 6 || decode(parts[5]) != m_config.banco)
+            return errorPage(404, shown);
+        first = 6;
+    }
+    for (qsizetype i = first; i < parts.size(); ++i)
+        call.args << decode(parts[i]);
+    return std::pair{route, call};
+}
+
+SimReply SimServer::answer(const Route &route, const SimCall &call)
+{
+    if (!route.cacheable)
+        return route.handler(m_state, call);
+    // Large stores answer the same big tables again and again; they never change, so each
+    // answer is built once.
+    const QString key = route.function + QLatin1Char('\n') + call.args.join(QLatin1Char('\n'));
+    auto it = m_cache.constFind(key);
+    if (it != m_cache.constEnd())
+        return *it;
+    SimReply reply = route.handler(m_state, call);
+    if (reply.status == 200)
+        m_cache.insert(key, reply);
+    return reply;
+}
+
+void SimServer::deliver(QTcpSocket *socket, qint64 logId, const SimReply &reply, int delayMs)
+{
+    if (delayMs <= 0) {
+        write(socket, logId, reply);
+        return;
+    }
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, guard, logId, reply] {
+        if (guard)
+            write(guard, logId, reply);
+        else
+            m_log.finished(logId, RequestLog::Outcome::Dropped);
+    });
+}
+
+void SimServer::write(QTcpSocket *socket, qint64 logId, const SimReply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    socket->write(head);
+    socket->write(reply.body);
+    if (logId > 0)
+        m_log.answered(logId, reply.status, QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace storesim

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "faults.h"
+#include "requestlog.h"
+#include "simreply.h"
+#include "storestate.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+
+#include <variant>
+
+class QTcpSocket;
+
+namespace storesim {
+
+struct Route;
+
+// The HTTP side of the simulator: checks the "authorization" header, takes the address apart,
+// hands the call to its function's handler, applies the faults a test has set and answers
+// the control interface under "/__sim/".
+class SimServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SimServer)
+public:
+    struct Config
+    {
+        QByteArray authorization; // the complete expected header value
+        QString banco = QStringLiteral("T");
+        qint64 clockOffsetMs = 0;
+    };
+
+    SimServer(Seed seed, Config config, QObject *parent = nullptr);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    void handleStoreRequest(const QHttpServerRequest &request, QTcpSocket *socket);
+    SimReply handleControl(const QHttpServerRequest &request, const QStringList &segments);
+    // Resolves the address to a route and its call; gives an error page when it names none.
+    std::variant<SimReply, std::pair<const Route *, SimCall>> resolve(const QHttpServerRequest &request,
+                                                                      qint64 receivedMs) const;
+    SimReply answer(const Route &route, const SimCall &call);
+    void deliver(QTcpSocket *socket, qint64 logId, const SimReply &reply, int delayMs);
+    void write(QTcpSocket *socket, qint64 logId, const SimReply &reply);
+    bool authorized(const QHttpServerRequest &request) const;
+
+    StoreState m_state;
+    Config m_config;
+    FaultTable m_faults;
+    RequestLog m_log;
+    QHash<QString, SimReply> m_cache;
+};
+
+// The raw address of a request as it arrived: path and query, still percent-encoded.
+QByteArray rawPath(const QHttpServerRequest &request);
+
+} // namespace storesim

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "seed.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace storesim {
+
+// An open comanda of the store: its header and its items, each item held as the row the
+// store answers for it.
+struct OpenComanda
+{
+    QString documento;
+    int numero = 0;
+    QString data;
+    QString hora;
+    QString mesa = QStringLiteral("0");
+    QString contato;
+    std::vector<Json> itens;
+};
+
+// One kitchen print the store was asked for.
+struct KitchenPrint
+{
+    QString comanda;
+    QString lista;
+    QStringList autonums; // the items it printed
+    QString resposta;     // the first element of the answer's "result"
+    qint64 receivedMs = 0;
+};
+
+// The outcome of a write: empty on success, the store's message otherwise.
+using WriteOutcome = QString;
+
+// The store's data in memory, as the seed left it and the writes changed it. Knows nothing of
+// HTTP: the handlers translate requests into these calls.
+class StoreState
+{
+    Q_DISABLE_COPY_MOVE(StoreState)
+public:
+    explicit StoreState(Seed seed);
+
+    const Seed &seed() const { return m_seed; }
+    void reset();
+
+    // Reads, as the lists of rows the store answers.
+    Json produtos(const std::vector<int> *tipos) const;
+    Json comandasAbertas(const std::pair<int, int> *faixa) const;
+    Json itensDaComanda(int numero) const;
+    Json login(const Json &body) const;
+
+    // Writes. Each gives "" when done, or the message the store answers.
+    WriteOutcome inserir(const Json &header, const Json &itens, const QDateTime &now);
+    WriteOutcome cancelarItem(const QString &autonum);
+    WriteOutcome cancelarComanda(const QString &documento);
+    WriteOutcome acrescimo(const QString &documento, const QString &percentual);
+    WriteOutcome trocarMesa(const QString &documento, const QString &mesa);
+    WriteOutcome imprimirCozinha(const QString &comanda, const QString &lista, qint64 receivedMs);
+
+    const std::vector<KitchenPrint> &kitchenPrints() const { return m_kitchenPrints; }
+    const std::vector<OpenComanda> &comandas() const { return m_comandas; }
+
+private:
+    OpenComanda *findByNumero(int numero);
+    OpenComanda *findByDocumento(const QString &documento);
+    const Json *findProduto(const QString &codProd) const;
+
+    Seed m_seed;
+    std::vector<OpenComanda> m_comandas;
+    std::vector<KitchenPrint> m_kitchenPrints;
+    qint64 m_nextDocumento = 1;
+    qint64 m_nextAutonum = 1;
+};
+
+// Text of a JSON scalar as the store keeps it: strings as they are, numbers in decimal,
+// null and anything else as "".
+QString textOf(const Json &value);
+
+} // namespace storesim
