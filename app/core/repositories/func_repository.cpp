@@ -1,0 +1,50 @@
+#include "core/repositories/func_repository.h"
+
+#include "core/services/store_server.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+
+#include <QStringList>
+
+using platform::console;
+
+namespace {
+
+qint64 codeOf(const Funcs &func)
+{
+    bool ok = false;
+    const qint64 code = func.codFunc ? func.codFunc->toLongLong(&ok, 10) : 0;
+    return ok ? code : 0;
+}
+
+QString firstCodes(const QList<qint64> &codes)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < codes.size() && i < 5; ++i)
+        shown << QString::number(codes.at(i));
+    return QLatin1Char('[') + shown.join(QStringLiteral(", ")) + QLatin1Char(']') + (codes.size() > 5 ? QStringLiteral("...") : QString());
+}
+
+} // namespace
+
+QCoro::Task<> FuncRepository::retornaFunc()
+{
+    try {
+        const QUrl url = StoreServer::address(QStringLiteral("func_GetFuncionarios"), {}, StoreServer::Route::Employees);
+        console(QStringLiteral("[FuncRepository] Buscando funcionários... URL: ") + url.toString());
+        const auto response = co_await StoreServer::get(url);
+        console(QStringLiteral("[FuncRepository] Status HTTP: %1").arg(response.status));
+
+        const platform::JsonValue body = StoreServer::parseReply(response);
+        funcsList->clear();
+        funcs->clear();
+        for (const auto &row : rules::rows(body))
+            funcsList->push_back(std::make_shared<const Funcs>(Funcs::fromJson(row)));
+        for (const auto &func : *funcsList)
+            funcs->append(codeOf(*func));
+        console(QStringLiteral("[FuncRepository] %1 funcionários carregados. IDs: %2").arg(funcs->size()).arg(firstCodes(*funcs)));
+    } catch (...) {
+        console(QStringLiteral("[FuncRepository] ERRO ao carregar funcionários: ") + platform::errorText(std::current_exception()));
+        throw;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The store's products and their extra barcodes. `prods` holds every product sorted by code;
+// `prodsShow` is the list the product grid shows at the moment, which screens re-point at
+// `prods` or at filtered lists of their own.
+
+#include "core/repositories/prods_notifier.h"
+#include "mapClass/barras.h"
+#include "mapClass/prods.h"
+
+#include <QCoroTask>
+
+namespace platform {
+class ScreenContext;
+}
+
+class ProdRepository
+{
+public:
+    ProdRepository() = default;
+    Q_DISABLE_COPY_MOVE(ProdRepository)
+
+    // Replaced in one go once every row has been read, then sorted by product code as a number.
+    static inline SharedList<Prods> prods = std::make_shared<RecordList<Prods>>();
+    static inline SharedList<Prods> prodsShow = std::make_shared<RecordList<Prods>>();
+    // Cleared before each load, then filled row by row.
+    static inline SharedList<Barras> barras = std::make_shared<RecordList<Barras>>();
+
+    // Made at its first use, holding the prodsShow list of that moment.
+    static ProdsNotifier &prodsShowNot();
+
+    // Reloads the products and hands the new rows, in the server's order, to attProdsShow; gives
+    // that new list. A request that fails (no connection, time-out) always reaches the caller. A
+    // reply that cannot be read or sorted reaches the caller when `mostrarErro` is false; when it
+    // is true, its text is shown in a dialog over `context` and the load goes on with the rows
+    // read before the failure.
+    QCoro::Task<SharedList<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true);
+
+    // Empties whatever list prodsShow refers to and fills it with `list`.
+    static void attProdsShow(const RecordList<Prods> &list);
+
+    // A failed request reaches the caller with `barras` empty; a reply that cannot be read is
+    // logged and keeps the rows read before the failure.
+    QCoro::Task<> retornaBarras();
+};

@@ -1,0 +1,9 @@
+#include "core/services/bio_service.h"
+
+QCoro::Task<> BioService::addDigitalAvailableReader(int codFun, QString fingerprintTemplate)
+{
+    Q_UNUSED(codFun);
+    Q_UNUSED(fingerprintTemplate);
+    ++templatesRecebidos;
+    co_return;
+}

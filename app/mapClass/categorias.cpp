@@ -1,0 +1,16 @@
+#include "mapClass/categorias.h"
+
+Categorias Categorias::fromJson(const platform::JsonValue &value)
+{
+    const platform::JsonValue &row = rules::row(value);
+    Categorias record{
+        .codCategoria = rules::required(row, u"COD_CATEGORIA"),
+        .descricao = rules::required(row, u"DESCRICAO"),
+        .ordem = rules::required(row, u"ORDEM"),
+        .chkAtivo = rules::required(row, u"CHK_ATIVO"),
+        .imagemBase64 = std::nullopt,
+    };
+    if (const platform::JsonValue *image = row.find(u"IMAGEM_BASE64"); image && !image->isNull())
+        record.imagemBase64 = image->toText();
+    return record;
+}

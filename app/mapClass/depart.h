@@ -1,0 +1,13 @@
+#pragma once
+// A department.
+
+#include "mapClass/record_rules.h"
+
+struct Depart
+{
+    QString codDepart;
+    QString descricao;
+
+    // Reads one server row; throws platform::TypeError when a key breaks its rule.
+    static Depart fromJson(const platform::JsonValue &value);
+};

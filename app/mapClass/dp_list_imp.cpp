@@ -1,0 +1,13 @@
+#include "mapClass/dp_list_imp.h"
+
+DpListImp DpListImp::fromJson(const platform::JsonValue &value)
+{
+    const platform::JsonValue &row = rules::row(value);
+    return DpListImp{
+        .codDepart = rules::orDefault(row, u"COD_DEPART"),
+        .descricao = rules::orDefault(row, u"DESCRICAO"),
+        .countSubdepart = rules::orDefault(row, u"COUNT_SUBDEPART"),
+        .countSubdepartImpressao = rules::orDefault(row, u"COUNT_SUBDEPART_IMPRESSAO"),
+        .countDepartImpressao = rules::orDefault(row, u"COUNT_DEPART_IMPRESSAO"),
+    };
+}
