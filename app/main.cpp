@@ -3,11 +3,57 @@
 
 #include <engine/entry.h>
 
-#include <QLabel>
+#include "core/services/nfc_listener_service.h"
+#include "platform/http_client.h"
+#include "platform/ui/message_bar_host.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/root_keys.h"
+#include "second_screen/second_screen_app.h"
+
+#include "Splash_Screen/splash_screen.h"
+
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
+
+// Every HTTP client of the main engine is made here: the platform's own client, which checks
+// server certificates the normal way. There is deliberately no hook that accepts others.
+struct MyHttpOverrides
+{
+    static std::unique_ptr<platform::HttpClient> createHttpClient() { return std::make_unique<platform::HttpClient>(); }
+};
+
+// App bars are black; bottom sheets bring no background of their own, their content draws it.
+const char *const theme = "QFrame#appBar { background: #000000; }"
+                          "QFrame#appBar QLabel { color: white; }";
+
+// The root of the main window: the navigator with the start-up screen as its first page and the
+// message bar along the bottom. It keeps no state of its own.
+class MyApp : public QWidget
+{
+public:
+    MyApp()
+    {
+        setObjectName(QStringLiteral("MyApp"));
+        setWindowTitle(QStringLiteral("Quillo"));
+        setStyleSheet(QString::fromLatin1(theme));
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *navigator = new platform::ui::Navigator(this);
+        navigator->setObjectName(QStringLiteral("rootNavigator"));
+        layout->addWidget(navigator);
+        auto *messages = new platform::ui::MessageBarHost(this);
+
+        navigatorKey.attach(navigator);
+        rootScaffoldMessengerKey.attach(messages);
+
+        // The first page appears without a transition.
+        auto *first = new SplashScreen;
+        navigator->push({QStringLiteral("SplashScreen"), first, platform::ui::RouteKind::Page, false});
+    }
+};
 
 void fill(QWidget *view, QWidget *content)
 {
@@ -21,21 +67,23 @@ void fill(QWidget *view, QWidget *content)
 
 } // namespace
 
+// The default entry. It does not read its arguments; everything after these lines happens on the
+// event loop.
 QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
 {
     if (!context || !context->view)
         return 1;
-    auto *root = new QLabel(QStringLiteral("Quillo"));
-    root->setAlignment(Qt::AlignCenter);
-    root->setObjectName(QStringLiteral("placeholderRoot"));
-    fill(context->view, root);
+    platform::HttpClient::setFactory(&MyHttpOverrides::createHttpClient);
+    NfcListenerService::start();
+    fill(context->view, new MyApp);
     return 0;
 }
 
+// The customer-screen engine: its page and nothing else (no HTTP override, no NFC, no start-up).
 QUILLO_ENTRY_POINT int quillo_entry_secondScreenMain(const engine::EntryContext *context)
 {
     if (!context || !context->view)
         return 1;
-    fill(context->view, new QWidget);
+    fill(context->view, new SecondScreenApp);
     return 0;
 }

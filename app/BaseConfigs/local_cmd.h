@@ -1,0 +1,36 @@
+#pragma once
+// The order being taken, shared by the order screens, the keypad and the barcode and NFC readers:
+// the comanda open now, its table and item count, the product chosen, the keypad's entry fields
+// and the flags that tell the keypad where to type. Everything lives for the whole process.
+
+#include "mapClass/prods.h"
+#include "platform/text_controller.h"
+
+#include <QString>
+#include <memory>
+
+class LocalCmd
+{
+public:
+    // Entry fields of the keypad and of the products screen's table panel.
+    static platform::TextController &cmdController();      // comanda number typed on the keypad
+    static platform::TextController &mesaController();     // table number of the keypad panel
+    static platform::TextController &prodController();     // product code typed while a comanda is open
+    static platform::TextController &peopleController();   // people count of the table panel
+    static platform::TextController &mesaKeyController();  // table number of the table panel
+
+    // The product chosen for the add-product screen; a blank record until one is chosen.
+    static inline std::shared_ptr<const Prods> prodSelected = std::make_shared<const Prods>();
+
+    static inline int numComanda = 0;       // 0 = no comanda open
+    static inline int mesa = 0;             // 0 = no table
+    static inline int qtdeItens = 0;
+    static inline QString documento;        // the open comanda's document id on the server
+    static inline QString qtdeEtiqueta;     // quantity of a scanned scale label still waiting; "" = none
+
+    static inline bool cmdAberta = false;      // a comanda is open: the keypad types product codes
+    static inline bool addProdAberto = false;  // the add-product screen is open: the keypad types the quantity
+    static inline bool campoMesa = false;      // the table panel's table field receives the keypad
+    static inline bool campoPessoas = false;   // the table panel's people field receives the keypad
+    static inline bool loginCancelado = false; // the last employee identification was cancelled
+};

@@ -1,0 +1,30 @@
+#include "BaseConfigs/verify_cmd.h"
+
+#include "BaseConfigs/local_cmd.h"
+#include "core/services/config_service.h"
+
+namespace {
+
+// The decision alone: the message to show, or an empty text when the number is accepted.
+QString refusal(int numero)
+{
+    if (numero <= 0)
+        return QStringLiteral("Comanda inválida.");
+    if (numero >= ConfigService::faixaInicial && numero <= ConfigService::faixaFinal)
+        return QString();
+    return QStringLiteral("Comanda fora de intervalo.\nSeu intervalo de comanda atual é: %1 a %2")
+        .arg(ConfigService::faixaInicial)
+        .arg(ConfigService::faixaFinal);
+}
+
+} // namespace
+
+QCoro::Task<bool> VerifyCmd::verifyCmd(platform::ModalContext &context)
+{
+    const QString message = refusal(LocalCmd::numComanda);
+    if (message.isEmpty())
+        co_return false;
+    LocalCmd::numComanda = 0;
+    context.showMessageBox(message);
+    co_return true;
+}

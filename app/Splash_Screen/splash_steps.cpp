@@ -1,0 +1,245 @@
+// The nineteen start-up steps and what each one does.
+
+#include "Splash_Screen/app_version.h"
+#include "Splash_Screen/splash_state.h"
+#include "BaseConfigs/host_config.h"
+#include "Splash_Screen/splash_support.h"
+#include "BaseConfigs/host_config.h"
+#include "ball/ball_prefs.h"
+#include "core/repositories/bio_repository.h"
+#include "core/repositories/category_repository.h"
+#include "core/repositories/func_repository.h"
+#include "core/repositories/prod_repository.h"
+#include "core/repositories/tara_repository.h"
+#include "core/services/config_dp.h"
+#include "core/services/config_service.h"
+#include "core/services/local_options.h"
+#include "core/services/store_server.h"
+#include "utils/local_files.h"
+#include "ball/scale_connect.h"
+#include "core/services/bizerba_prefs.h"
+#include "core/services/second_screen_prefs.h"
+#include "core/services/server_clock.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/json.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr qint64 serverStepTimeout = 30000;
+
+std::shared_ptr<_Etapa> etapa(QString label, std::function<QCoro::Task<>()> action, bool optional,
+                              std::optional<qint64> timeout = std::nullopt)
+{
+    auto e = std::make_shared<_Etapa>();
+    e->label = std::move(label);
+    e->action = std::move(action);
+    e->optional = optional;
+    e->timeoutMillis = timeout;
+    return e;
+}
+
+QCoro::Task<> carregarModoBizerba()
+{
+    co_await BizerbaPrefs::load();
+}
+
+QCoro::Task<> carregarRelogioLocal()
+{
+    ServerClock::load();
+    co_return;
+}
+
+QCoro::Task<> carregarPreferenciasBalanca()
+{
+    co_await BallPrefs::load();
+    co_await BallLeituraPrefs::load();
+    if (isBizerba)
+        BallPrefs::ballOn = true;
+}
+
+QCoro::Task<> carregarConfiguracoesDispositivo()
+{
+    // Without a record the terminal goes on with the built-in values; the step still succeeds.
+    ConfigDp().initializeConfigurations();
+    co_return;
+}
+
+QCoro::Task<> sincronizarHora()
+{
+    const platform::HttpHeaders headers{{QByteArrayLiteral("authorization"), HostConfig::auth().toUtf8()}};
+    co_await ServerClock::syncDatasnapServerTime(
+        headers, StoreServer::address(QStringLiteral("getservertime"), {}, StoreServer::Route::Root).toString());
+}
+
+QCoro::Task<> configuracoesServidor()
+{
+    co_await ConfigService().retornaConfigs();
+    co_await ConfigService().retornaConfig();
+}
+
+QCoro::Task<> funcionarios()
+{
+    co_await FuncRepository().retornaFunc();
+}
+
+QCoro::Task<> categorias()
+{
+    co_await CategoryRepository().retornaCate();
+}
+
+QCoro::Task<> produtos(platform::ScreenContext *context)
+{
+    co_await ProdRepository().retornaJson(context, false);
+}
+
+QCoro::Task<> codigosDeBarras()
+{
+    co_await ProdRepository().retornaBarras();
+}
+
+QCoro::Task<> taras()
+{
+    co_await TaraRepository().retornaTaras();
+}
+
+QCoro::Task<> digitais()
+{
+    co_await BioRepository().retornaDigitais();
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+Fases _SplashScreenState::_montarFases()
+{
+    Fases fases;
+
+    _Fase preparo;
+    preparo.titulo = QStringLiteral("Preparando o equipamento");
+    preparo.icone = FaseIcone::engrenagem;
+    preparo.etapas = {
+        etapa(QStringLiteral("Configurando tela"), &_SplashScreenState::pedirTelaCheia, true),
+        etapa(QStringLiteral("Lendo versão do app"), [this] { return _initPackageInfo(); }, true),
+        etapa(QStringLiteral("Solicitando permissões"), &_SplashScreenState::callPermi, false),
+        etapa(QStringLiteral("Carregando modo Bizerba"), carregarModoBizerba, false),
+        etapa(QStringLiteral("Obtendo ID do dispositivo"), [this] { return initId(); }, false),
+        etapa(QStringLiteral("Carregando relógio local"), carregarRelogioLocal, false),
+        etapa(QStringLiteral("Lendo configurações locais"), [this] { return _lerConfigsLocais(); }, false),
+        etapa(QStringLiteral("Carregando preferências da balança"), carregarPreferenciasBalanca, false),
+        etapa(QStringLiteral("Configurando segunda tela"), SecondScreenPrefs::apply, true),
+    };
+    fases.push_back(std::move(preparo));
+
+    _Fase servidor;
+    servidor.titulo = QStringLiteral("Conectando ao servidor");
+    servidor.icone = FaseIcone::servidor;
+    servidor.etapas = {
+        etapa(QStringLiteral("Carregando configurações do dispositivo"), carregarConfiguracoesDispositivo, false, serverStepTimeout),
+        etapa(QStringLiteral("Sincronizando hora com o servidor"), sincronizarHora, true, serverStepTimeout),
+    };
+    fases.push_back(std::move(servidor));
+
+    _Fase dados;
+    dados.titulo = QStringLiteral("Baixando dados");
+    dados.icone = FaseIcone::nuvemDownload;
+    dados.paralela = true;
+    dados.etapas = {
+        etapa(QStringLiteral("Funcionários"), funcionarios, false, serverStepTimeout),
+        etapa(QStringLiteral("Categorias"), categorias, false, serverStepTimeout),
+        etapa(QStringLiteral("Produtos"), [this] { return produtos(this); }, false, serverStepTimeout),
+        etapa(QStringLiteral("Configurações do servidor"), configuracoesServidor, false, serverStepTimeout),
+        etapa(QStringLiteral("Códigos de barras"), codigosDeBarras, true, serverStepTimeout),
+        etapa(QStringLiteral("Taras"), taras, true, serverStepTimeout),
+        etapa(QStringLiteral("Digitais"), digitais, true, serverStepTimeout),
+    };
+    fases.push_back(std::move(dados));
+
+    _Fase balanca;
+    balanca.titulo = QStringLiteral("Conectando balança");
+    balanca.icone = FaseIcone::balanca;
+    balanca.etapas = {etapa(QStringLiteral("Conectando balança"), [this] { return _conectaBalanca(); }, true)};
+    fases.push_back(std::move(balanca));
+
+    return fases;
+}
+
+QCoro::Task<> _SplashScreenState::pedirTelaCheia()
+{
+    // The desktop window manages its own full-screen mode; there are no system bars to hide.
+    co_return;
+}
+
+QCoro::Task<> _SplashScreenState::callPermi()
+{
+    // Bluetooth scan, Bluetooth connect and storage need no run-time grant on the desktop: each
+    // request is answered at once and the answers are not looked at.
+    co_return;
+}
+
+QCoro::Task<> _SplashScreenState::_initPackageInfo()
+{
+    QString nome = QCoreApplication::applicationVersion();
+    if (nome.isEmpty())
+        nome = QStringLiteral(QUILLO_VERSION_NAME);
+    if (mounted()) {
+        m_versao = nome + QLatin1Char('.') + QStringLiteral(QUILLO_BUILD_NUMBER);
+        redraw();
+    }
+    co_return;
+}
+
+QCoro::Task<> _SplashScreenState::initId()
+{
+    if (isBizerba) {
+        const QString id = co_await BizerbaPrefs::hardwareId();
+        HostConfig::deviceId = id;
+        if (id.isEmpty())
+            throw platform::AppError(QStringLiteral("Não foi possível obter o UUID da placa-mãe da Bizerba."));
+        co_return;
+    }
+    const QString id = QString::fromUtf8(m_seams.machineId());
+    HostConfig::deviceId = id;
+    if (id.isEmpty())
+        throw platform::AppError(QStringLiteral("Não foi possível obter o ID do dispositivo."));
+}
+
+QCoro::Task<> _SplashScreenState::_lerConfigsLocais()
+{
+    lerConfigsLocais();
+    co_return;
+}
+
+QCoro::Task<> _SplashScreenState::_conectaBalanca()
+{
+    platform::console(QStringLiteral("[BALANÇA][Splash] isBizerba=") + flag(isBizerba) + QStringLiteral(" | ballBlue=")
+                      + flag(ballBlue));
+    if (isBizerba) {
+        co_await BizerbaBall::connectTo();
+        co_return;
+    }
+    if (ballBlue) {
+        // The Bluetooth connection reports its own outcome in a dialog; start-up does not wait.
+        platform::spawn(BlueBall::connect(HostConfig::balancaMac, this));
+        co_return;
+    }
+    const QString text = LocalFiles().readData2(QStringLiteral("ball"));
+    if (text == QLatin1String("erro")) {
+        platform::console(QStringLiteral("[BALANÇA][Splash] Nenhuma balança salva (ball.json não existe)"));
+        co_return;
+    }
+    const platform::JsonValue json = platform::parseJson(text);
+    if (!json.isObject())
+        throw platform::TypeError(QStringLiteral("\"ball\" não é um objeto: ") + json.kindName());
+    const platform::JsonValue *porta = json.find(u"ballSerial");
+    const QString nome = porta ? porta->toText() : QStringLiteral("null");
+    platform::console(QStringLiteral("[BALANÇA][Splash] ballSerial salvo: \"") + nome + QLatin1Char('"'));
+    if (porta && !porta->isNull() && !nome.isEmpty())
+        co_await SerialBall::connectTo(nome);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The few things the start-up screen needs from the window around it: opening the home screen
+// past the double-tap guard, the root message bar, and where the bundled pictures are.
+
+#include <QString>
+
+class QWidget;
+
+namespace splash_support {
+
+// Slides InitScreen in over the start-up screen `context`, skipping the 600 ms guard: the home
+// screen must open even when the previous push was a moment ago.
+void pushHome(QWidget *context);
+// The root message bar (the window's own when the root has none attached): `text` for `millis`.
+void showMessageBar(QWidget *context, const QString &text, qint64 millis);
+// The full path of a bundled picture such as "assets/imgs/back.png".
+QString assetPath(const QString &relative);
+
+} // namespace splash_support

@@ -1,0 +1,44 @@
+#pragma once
+// The start-up sequence as data: steps grouped in phases, each step with its action, whether its
+// failure only warns, its time limit and what happened the last time it ran.
+
+#include <QCoroTask>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class _Status { pendente, executando, ok, aviso, erro };
+
+struct _Etapa
+{
+    QString label;
+    std::function<QCoro::Task<>()> action;
+    bool optional = false;
+    std::optional<qint64> timeoutMillis;
+
+    _Status status = _Status::pendente;
+    std::exception_ptr error;
+    QString stackTrace;
+};
+
+enum class FaseIcone { engrenagem, servidor, nuvemDownload, balanca };
+
+struct _Fase
+{
+    QString titulo;
+    FaseIcone icone = FaseIcone::engrenagem;
+    // Shared so that a step still running after its run was abandoned keeps a valid target.
+    std::vector<std::shared_ptr<_Etapa>> etapas;
+    bool paralela = false;
+
+    // The phase's state seen from its steps: a failure wins, then running, then not started,
+    // then partly done (still running), then warnings.
+    _Status status() const;
+    // Steps that ended, with or without a warning.
+    int finalizadas() const;
+};
+
+using Fases = std::vector<_Fase>;

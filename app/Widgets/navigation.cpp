@@ -1,0 +1,97 @@
+#include "Widgets/navigation.h"
+
+#include "platform/clock.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr qint64 debounceMillis = 600;
+
+QCoro::Task<QVariant> closedWithNone()
+{
+    co_return QVariant();
+}
+
+} // namespace
+
+bool Navigation::_blockedByDebounce()
+{
+    const qint64 now = platform::Clock::instance().monotonicMillis();
+    if (s_lastPushMillis && now - *s_lastPushMillis < debounceMillis)
+        return true;
+    s_lastPushMillis = now;
+    return false;
+}
+
+platform::ui::Route Navigation::_buildRoute(QWidget *page)
+{
+    platform::ui::Route route;
+    route.name = QString::fromLatin1(page->metaObject()->className());
+    route.page = page;
+    route.kind = platform::ui::RouteKind::Page;
+    return route;
+}
+
+QCoro::Task<QVariant> Navigation::pushRoute(QPointer<QWidget> context, QWidget *page)
+{
+    platform::ui::Navigator *navigator = context ? platform::ui::Navigator::of(context) : nullptr;
+    if (!navigator) {
+        delete page;
+        co_return QVariant();
+    }
+    co_return co_await navigator->push(_buildRoute(page));
+}
+
+QCoro::Task<QVariant> Navigation::slidePush(QWidget *context, QWidget *page)
+{
+    // The guard comes first: a push dropped below because its screen is gone still counts.
+    if (_blockedByDebounce()) {
+        delete page;
+        return closedWithNone();
+    }
+    return pushRoute(context, page);
+}
+
+QCoro::Task<QVariant> Navigation::slidePushAndRemoveUntil(QWidget *context, QWidget *page)
+{
+    platform::ui::Navigator *navigator = _blockedByDebounce() ? nullptr : platform::ui::Navigator::of(context);
+    if (!navigator) {
+        delete page;
+        return closedWithNone();
+    }
+    return navigator->pushAndRemoveAll(_buildRoute(page));
+}
+
+QCoro::Task<QVariant> Navigation::slidePushUnguarded(QWidget *context, QWidget *page)
+{
+    platform::ui::Navigator *navigator = platform::ui::Navigator::of(context);
+    const bool alreadyOpen = s_unguardedFrom == context && s_unguardedPage && mounted(s_unguardedPage);
+    if (!navigator || alreadyOpen) {
+        delete page;
+        return closedWithNone();
+    }
+    s_lastPushMillis = platform::Clock::instance().monotonicMillis();
+    s_unguardedFrom = context;
+    s_unguardedPage = page;
+    return navigator->push(_buildRoute(page));
+}
+
+bool Navigation::isCurrentName(QWidget *context, const QString &name)
+{
+    const platform::ui::Route *route = platform::ui::Navigator::routeOf(context);
+    return route && route->name == name;
+}
+
+bool Navigation::canPop(QWidget *context)
+{
+    platform::ui::Navigator *navigator = platform::ui::Navigator::of(context);
+    return navigator && navigator->canPop();
+}
+
+void Navigation::popWith(QWidget *context, const QVariant &result)
+{
+    platform::ui::Navigator *navigator = platform::ui::Navigator::of(context);
+    if (navigator && navigator->canPop())
+        navigator->pop(result);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Every change of screen goes through here: one slide transition for all pages, a guard against
+// double taps, and tests on the navigation stack. The context is a widget of the calling screen;
+// it counts as mounted while that screen's route is still on its navigator's stack.
+
+#include "platform/ui/navigator.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+class QWidget;
+
+class Navigation
+{
+public:
+    // Pushes `page` with the slide route; completes with the value the page is closed with. When
+    // the guard refuses the push or the context is gone, nothing is pushed, the page is deleted and
+    // the task completes at once with none.
+    static QCoro::Task<QVariant> slidePush(QWidget *context, QWidget *page);
+
+    // Same guard and mounted test; then `page` becomes the only route on the stack.
+    static QCoro::Task<QVariant> slidePushAndRemoveUntil(QWidget *context, QWidget *page);
+
+    // For the end of start-up only. A start-up that ends less than 600 ms after the previous push
+    // (the last retry tapped quickly, or everything answering at once) would have its guarded push
+    // refused and leave the terminal on the finished start-up screen for good. This push skips the
+    // double-tap guard (and so does not care what else was pushed meanwhile); what the guard
+    // protects against is handled here instead: while the page that one context opened this way is
+    // still on the stack, that context opens nothing more, so a second tap on "Continuar" does not
+    // stack a second home screen. An accepted push still counts as the last push for the guard.
+    static QCoro::Task<QVariant> slidePushUnguarded(QWidget *context, QWidget *page);
+
+    // Pushes `page` (guarded) and waits for its result. When it is over and the context's route was
+    // not an R route to begin with and the context is still mounted, pushes what `builder` makes
+    // (slide route, no guard) and waits until that is closed too. Gives the first page's result.
+    template<typename T, typename R>
+    static QCoro::Task<std::optional<T>> slidePushReturningTo(QWidget *context, QWidget *page,
+                                                              std::function<QWidget *()> builder);
+
+    // Whether the route holding `context` is the route of a T page; false when not mounted.
+    template<typename T>
+    static bool isCurrent(QWidget *context)
+    {
+        return isCurrentName(context, QString::fromLatin1(T::staticMetaObject.className()));
+    }
+
+    // Closes the top route of the context's navigator with `result`, when the context is mounted
+    // and the navigator has a route to pop; otherwise does nothing.
+    template<typename T = QVariant>
+    static void pop(QWidget *context, const std::optional<T> &result = std::nullopt)
+    {
+        if constexpr (std::is_same_v<T, QVariant>)
+            popWith(context, result.value_or(QVariant()));
+        else
+            popWith(context, result ? QVariant::fromValue(*result) : QVariant());
+    }
+
+    static bool canPop(QWidget *context);
+    static bool mounted(QWidget *context) { return platform::ui::Navigator::isMounted(context); }
+
+    // Forgets the last accepted push, for tests that install a fresh clock.
+    static void resetGuard() { s_lastPushMillis.reset(); }
+
+private:
+    static bool _blockedByDebounce();
+    static platform::ui::Route _buildRoute(QWidget *page);
+    static QCoro::Task<QVariant> pushRoute(QPointer<QWidget> context, QWidget *page);
+    static bool isCurrentName(QWidget *context, const QString &name);
+    static void popWith(QWidget *context, const QVariant &result);
+
+    // Monotonic milliseconds of the last accepted push: a wall clock corrected backwards must not
+    // refuse every push until it catches up again.
+    static inline std::optional<qint64> s_lastPushMillis;
+    // The last page opened by slidePushUnguarded, and from where.
+    static inline QPointer<QWidget> s_unguardedFrom;
+    static inline QPointer<QWidget> s_unguardedPage;
+};
+
+template<typename T, typename R>
+QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(QWidget *context, QWidget *page,
+                                                                std::function<QWidget *()> builder)
+{
+    QPointer<QWidget> guarded = context;
+    const bool wasOnR = isCurrent<R>(context);
+    const QVariant result = co_await slidePush(context, page);
+    if (!wasOnR && guarded && mounted(guarded))
+        co_await pushRoute(guarded, builder());
+    if (!result.isValid())
+        co_return std::nullopt;
+    if constexpr (std::is_same_v<T, QVariant>)
+        co_return result;
+    else
+        co_return result.value<T>();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A stack of routes shown in one area of the window. push() completes with the value the route is
+// closed with (a null QVariant when it is closed with none, removed, or the navigator goes away).
+//
+// Pages slide in from the right edge and back out when closed; dialogs and sheets appear over the
+// page below. The screen "context" used everywhere is simply a QWidget inside a route: the route
+// holding it is found by walking up the widget's parents, and the widget counts as mounted while
+// that route is still on its navigator's stack.
+
+#include "platform/ui/route.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QVariantAnimation;
+
+namespace platform::ui {
+
+class Navigator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Navigator(QWidget *parent = nullptr);
+    ~Navigator() override;
+
+    QCoro::Task<QVariant> push(Route route);
+    // Pushes `route` and removes every route below it, so it becomes the only one. The removed
+    // routes complete with none.
+    QCoro::Task<QVariant> pushAndRemoveAll(Route route);
+    // Closes the top route with `result`; does nothing when only one route is left.
+    void pop(const QVariant &result = QVariant());
+    bool canPop() const { return m_stack.size() > 1; }
+    int depth() const { return int(m_stack.size()); }
+
+    // The top route (nullptr when the stack is empty) and the names of all, bottom first.
+    const Route *topRoute() const;
+    QStringList routeNames() const;
+
+    // The navigator whose stack holds the route that contains `context`, and that route;
+    // nullptr when the widget sits in no route that is still on a stack.
+    static Navigator *of(QWidget *context);
+    static const Route *routeOf(QWidget *context);
+    // The outermost navigator above `context` (dialogs open there, over everything).
+    static Navigator *rootOf(QWidget *context);
+    static bool isMounted(QWidget *context) { return routeOf(context) != nullptr; }
+
+    // Page transitions take 260 ms; tests switch them off so that nothing waits for real time.
+    static void setAnimationsEnabled(bool enabled);
+    static bool animationsEnabled();
+    static constexpr int transitionMillis = 260;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Entry;
+    std::shared_ptr<Entry> insert(Route route);
+    QCoro::Task<QVariant> awaitEntry(std::shared_ptr<Entry> entry);
+    Entry *entryForHost(QWidget *host) const;
+    void removeEntry(QWidget *host);
+    void closeEntry(const std::shared_ptr<Entry> &entry, const QVariant &result);
+    void slideIn(Entry &entry);
+    void slideOut(QWidget *host, QVariantAnimation *running);
+    void updateVisibility();
+    void retire(QWidget *host);
+
+    std::vector<std::shared_ptr<Entry>> m_stack;
+    // Hosts of routes already off the stack that stay drawn until the transition above them ends.
+    std::vector<QPointer<QWidget>> m_retired;
+    int m_runningTransitions = 0;
+
+    friend class RouteOverlay;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,29 @@
+#include "platform/ui/widget_context.h"
+
+#include "Widgets/modals.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/navigator.h"
+
+namespace platform::ui {
+
+bool WidgetContext::mounted() const
+{
+    return m_widget && Navigator::isMounted(m_widget);
+}
+
+void WidgetContext::showTitleDialog(const QString &title)
+{
+    if (!mounted())
+        return;
+    // Nobody waits for the user to close it.
+    showDialog(m_widget, makeTitleDialog(title));
+}
+
+void WidgetContext::showMessageBox(const QString &text)
+{
+    if (!mounted())
+        return;
+    showDialog(m_widget, Modals::msg(m_widget, text));
+}
+
+} // namespace platform::ui

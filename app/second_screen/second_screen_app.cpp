@@ -1,0 +1,7 @@
+#include "second_screen/second_screen_app.h"
+
+SecondScreenApp::SecondScreenApp(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SecondScreenApp"));
+}

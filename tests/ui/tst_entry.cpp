@@ -1,0 +1,77 @@
+// The two entry points of the application library, called the way the host's engine calls them.
+
+#include <engine/entry.h>
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+extern "C" int quillo_entry_main(const engine::EntryContext *context);
+extern "C" int quillo_entry_secondScreenMain(const engine::EntryContext *context);
+
+class TestEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refusesAContextWithoutView();
+    void mainShowsTheStartupScreenFirst();
+    void secondScreenMainShowsOnlyTheCustomerPage();
+
+private:
+    QTemporaryDir m_documents;
+};
+
+void TestEntry::initTestCase()
+{
+    QVERIFY(m_documents.isValid());
+    qputenv("QUILLO_DOCUMENTS_DIR", m_documents.path().toUtf8());
+    qputenv("QUILLO_APP_SUPPORT_DIR", m_documents.path().toUtf8());
+}
+
+void TestEntry::refusesAContextWithoutView()
+{
+    engine::EntryContext context;
+    QCOMPARE(quillo_entry_main(&context), 1);
+    QCOMPARE(quillo_entry_secondScreenMain(&context), 1);
+    QCOMPARE(quillo_entry_main(nullptr), 1);
+}
+
+void TestEntry::mainShowsTheStartupScreenFirst()
+{
+    QWidget view;
+    view.resize(1280, 799);
+    engine::EntryContext context;
+    context.view = &view;
+    QCOMPARE(quillo_entry_main(&context), 0);
+    view.show();
+
+    auto *root = view.findChild<QWidget *>(QStringLiteral("MyApp"));
+    QVERIFY(root);
+    QCOMPARE(root->windowTitle(), QStringLiteral("Quillo"));
+    auto *navigator = root->findChild<QWidget *>(QStringLiteral("rootNavigator"));
+    QVERIFY(navigator);
+    // The navigator's only page is the start-up screen.
+    QWidgetList pages;
+    for (QObject *child : navigator->children()) {
+        if (auto *w = qobject_cast<QWidget *>(child))
+            pages << w;
+    }
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(QByteArray(pages[0]->metaObject()->className()), QByteArray("SplashScreen"));
+    QVERIFY(root->findChild<QWidget *>(QStringLiteral("messageBar")));
+}
+
+void TestEntry::secondScreenMainShowsOnlyTheCustomerPage()
+{
+    QWidget view;
+    engine::EntryContext context;
+    context.view = &view;
+    QCOMPARE(quillo_entry_secondScreenMain(&context), 0);
+    QVERIFY(view.findChild<QWidget *>(QStringLiteral("SecondScreenApp")));
+    QVERIFY(!view.findChild<QWidget *>(QStringLiteral("MyApp")));
+}
+
+QTEST_MAIN(TestEntry)
+#include "tst_entry.moc"

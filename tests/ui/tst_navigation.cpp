@@ -1,0 +1,354 @@
+// The navigation rules: the double-tap guard, the mounted test, results of closed pages, the
+// stack tests, the way back to a given screen, and the slide transition.
+
+#include "ui_test_support.h"
+
+#include "platform/ui/dialogs.h"
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QtTest>
+
+class PageA : public QWidget
+{
+    Q_OBJECT
+};
+
+class PageB : public QWidget
+{
+    Q_OBJECT
+};
+
+class ProductsPage : public QWidget
+{
+    Q_OBJECT
+};
+
+namespace {
+
+QWidget *topPage(platform::ui::Navigator *navigator)
+{
+    return navigator->topRoute() ? navigator->topRoute()->page : nullptr;
+}
+
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void guardAcceptsOnlyPushesFarEnoughFromTheLastAccepted_data();
+    void guardAcceptsOnlyPushesFarEnoughFromTheLastAccepted();
+    void pushAndRemoveUntilIsGuardedToo();
+    void pushFromAClosedScreenDoesNothingButCountsForTheGuard();
+    void wallClockStepsDoNotMoveTheGuard_data();
+    void wallClockStepsDoNotMoveTheGuard();
+    void popHandsTheResultToThePusher();
+    void isCurrentTestsTheRouteHoldingTheContext();
+    void popAndCanPopOnTheOnlyRoute();
+    void pushReturningTo_data();
+    void pushReturningTo();
+    void unguardedPushOpensTheHomeScreenOnce();
+    void pendingPushesEndWithNoneWhenTheNavigatorGoes();
+    void pageSlidesInOnAnEaseCurveAndBackOut();
+};
+
+void TestNavigation::guardAcceptsOnlyPushesFarEnoughFromTheLastAccepted_data()
+{
+    QTest::addColumn<QList<int>>("tapsAt");
+    QTest::addColumn<QList<bool>>("accepted");
+    QTest::newRow("two taps 300 ms apart") << QList<int>{0, 300} << QList<bool>{true, false};
+    QTest::newRow("599 ms is too soon") << QList<int>{0, 599} << QList<bool>{true, false};
+    QTest::newRow("600 ms is enough") << QList<int>{0, 600} << QList<bool>{true, true};
+    QTest::newRow("refused taps do not restart the wait")
+        << QList<int>{0, 500, 1000, 1500, 2000} << QList<bool>{true, false, true, false, true};
+    QTest::newRow("same event turn") << QList<int>{0, 0} << QList<bool>{true, false};
+}
+
+void TestNavigation::guardAcceptsOnlyPushesFarEnoughFromTheLastAccepted()
+{
+    QFETCH(QList<int>, tapsAt);
+    QFETCH(QList<bool>, accepted);
+    UiFixture ui;
+    int now = 0;
+    for (int i = 0; i < tapsAt.size(); ++i) {
+        ui.clock.advance(tapsAt[i] - now);
+        now = tapsAt[i];
+        const int before = ui.navigator->depth();
+        QPointer<QWidget> page = new PageA;
+        auto outcome = watch(Navigation::slidePush(ui.home, page));
+        QCOMPARE(ui.navigator->depth() == before + 1, accepted[i]);
+        // A refused push completes at once with none and does not keep the page it was given.
+        QCOMPARE(outcome->done, !accepted[i]);
+        if (!accepted[i]) {
+            QVERIFY(!outcome->value.isValid());
+            QVERIFY(page.isNull());
+        }
+    }
+}
+
+void TestNavigation::pushAndRemoveUntilIsGuardedToo()
+{
+    UiFixture ui;
+    auto first = watch(Navigation::slidePush(ui.home, new PageA));
+    ui.clock.advance(300);
+    auto refused = watch(Navigation::slidePushAndRemoveUntil(ui.home, new PageB));
+    QVERIFY(refused->done);
+    QCOMPARE(ui.navigator->routeNames(), (QStringList{"HomePage", "PageA"}));
+
+    ui.clock.advance(300);
+    auto accepted = watch(Navigation::slidePushAndRemoveUntil(ui.home, new PageB));
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"PageB"});
+    QVERIFY(!accepted->done);
+    // The routes taken away are over for whoever waited on them.
+    QVERIFY(first->done);
+    QVERIFY(!first->value.isValid());
+    QVERIFY(!Navigation::mounted(ui.home));
+}
+
+void TestNavigation::pushFromAClosedScreenDoesNothingButCountsForTheGuard()
+{
+    UiFixture ui;
+    watch(Navigation::slidePush(ui.home, new PageA));
+    auto *closed = topPage(ui.navigator);
+    Navigation::pop(closed);
+    QVERIFY(!Navigation::mounted(closed));
+
+    ui.clock.advance(600);
+    auto fromClosed = watch(Navigation::slidePush(closed, new PageB));
+    QVERIFY(fromClosed->done);
+    QVERIFY(!fromClosed->value.isValid());
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"HomePage"});
+
+    // That dropped push was accepted by the guard: the next tap 300 ms later is refused...
+    ui.clock.advance(300);
+    watch(Navigation::slidePush(ui.home, new PageB));
+    QCOMPARE(ui.navigator->depth(), 1);
+    // ...and one 600 ms after the dropped push goes through.
+    ui.clock.advance(300);
+    watch(Navigation::slidePush(ui.home, new PageB));
+    QCOMPARE(ui.navigator->routeNames(), (QStringList{"HomePage", "PageB"}));
+}
+
+void TestNavigation::wallClockStepsDoNotMoveTheGuard_data()
+{
+    QTest::addColumn<qint64>("wallStepMillis");
+    QTest::addColumn<int>("elapsed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("clock set back an hour, 600 ms later") << qint64(-3600000) << 600 << true;
+    QTest::newRow("clock set back a second, 600 ms later") << qint64(-1000) << 600 << true;
+    QTest::newRow("clock set forward an hour, 100 ms later") << qint64(3600000) << 100 << false;
+}
+
+void TestNavigation::wallClockStepsDoNotMoveTheGuard()
+{
+    QFETCH(qint64, wallStepMillis);
+    QFETCH(int, elapsed);
+    QFETCH(bool, accepted);
+    UiFixture ui;
+    watch(Navigation::slidePush(ui.home, new PageA));
+    ui.clock.setWallTime(ui.clock.now().addMSecs(wallStepMillis));
+    ui.clock.advance(elapsed);
+    watch(Navigation::slidePush(ui.home, new PageB));
+    QCOMPARE(ui.navigator->depth() == 3, accepted);
+}
+
+void TestNavigation::popHandsTheResultToThePusher()
+{
+    UiFixture ui;
+    auto text = watch(Navigation::slidePush(ui.home, new PageA));
+    QVERIFY(!text->done);
+    Navigation::pop<QString>(topPage(ui.navigator), QStringLiteral("pesado"));
+    QVERIFY(text->done);
+    QCOMPARE(text->value.toString(), QStringLiteral("pesado"));
+
+    ui.clock.advance(600);
+    auto none = watch(Navigation::slidePush(ui.home, new PageA));
+    Navigation::pop(topPage(ui.navigator));
+    QVERIFY(none->done);
+    QVERIFY(!none->value.isValid());
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"HomePage"});
+}
+
+void TestNavigation::isCurrentTestsTheRouteHoldingTheContext()
+{
+    UiFixture ui;
+    watch(Navigation::slidePush(ui.home, new ProductsPage));
+    auto *products = topPage(ui.navigator);
+    auto *field = new QWidget(products);
+    QVERIFY(Navigation::isCurrent<ProductsPage>(products));
+    QVERIFY(Navigation::isCurrent<ProductsPage>(field));
+    QVERIFY(!Navigation::isCurrent<HomePage>(products));
+    // The route holding the context is what counts, not whether it is on top.
+    QVERIFY(Navigation::isCurrent<HomePage>(ui.home));
+
+    auto *dialogContent = new QWidget;
+    auto *inDialog = new QWidget(dialogContent);
+    watch(platform::ui::showDialog(products, dialogContent));
+    QVERIFY(Navigation::mounted(inDialog));
+    QVERIFY(!Navigation::isCurrent<ProductsPage>(inDialog));
+    QVERIFY(Navigation::isCurrent<ProductsPage>(products));
+
+    Navigation::pop(inDialog);
+    Navigation::pop(products);
+    QVERIFY(!Navigation::isCurrent<ProductsPage>(products));
+}
+
+void TestNavigation::popAndCanPopOnTheOnlyRoute()
+{
+    UiFixture ui;
+    QVERIFY(!Navigation::canPop(ui.home));
+    Navigation::pop(ui.home);
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"HomePage"});
+    QVERIFY(Navigation::mounted(ui.home));
+
+    watch(Navigation::slidePush(ui.home, new PageA));
+    auto *page = topPage(ui.navigator);
+    QVERIFY(Navigation::canPop(ui.home));
+    QVERIFY(Navigation::canPop(page));
+    Navigation::pop(page);
+    QVERIFY(!Navigation::canPop(page));
+    QVERIFY(!Navigation::canPop(ui.home));
+    auto *loose = new QWidget;
+    QVERIFY(!Navigation::canPop(loose));
+    QVERIFY(!Navigation::mounted(loose));
+    delete loose;
+}
+
+void TestNavigation::pushReturningTo_data()
+{
+    QTest::addColumn<bool>("fromProducts");
+    QTest::addColumn<bool>("guardBusy");
+    QTest::newRow("already on the products screen") << true << false;
+    QTest::newRow("from another screen") << false << false;
+    QTest::newRow("from another screen, first push refused") << false << true;
+}
+
+void TestNavigation::pushReturningTo()
+{
+    QFETCH(bool, fromProducts);
+    QFETCH(bool, guardBusy);
+    UiFixture ui;
+    QWidget *context = ui.home;
+    if (fromProducts) {
+        watch(Navigation::slidePush(ui.home, new ProductsPage));
+        context = topPage(ui.navigator);
+        ui.clock.advance(600);
+    }
+    if (guardBusy) {
+        // A push 100 ms ago keeps the guard closed for the first page.
+        watch(Navigation::slidePush(context, new PageB));
+        Navigation::pop(topPage(ui.navigator));
+        ui.clock.advance(100);
+    }
+    const QStringList before = ui.navigator->routeNames();
+
+    int built = 0;
+    auto result = watch(Navigation::slidePushReturningTo<QString, ProductsPage>(context, new PageA, [&built] {
+        ++built;
+        return new ProductsPage;
+    }));
+    if (guardBusy) {
+        // Skipped at once; the way back is pushed all the same, without the guard.
+        QCOMPARE(ui.navigator->routeNames(), before + QStringList{"ProductsPage"});
+    } else {
+        QCOMPARE(ui.navigator->routeNames(), before + QStringList{"PageA"});
+        // The page closes at once, well within 600 ms: the way back must not be guarded.
+        Navigation::pop<QString>(topPage(ui.navigator), QStringLiteral("1.250"));
+        QCOMPARE(ui.navigator->routeNames(), fromProducts ? before : before + QStringList{"ProductsPage"});
+    }
+    QCOMPARE(built, fromProducts ? 0 : 1);
+    // The result comes once the way back is closed too.
+    QCOMPARE(result->done, fromProducts);
+    if (!fromProducts) {
+        Navigation::pop(topPage(ui.navigator));
+        QVERIFY(result->done);
+    }
+    QCOMPARE(result->value, guardBusy ? std::nullopt : std::optional<QString>(QStringLiteral("1.250")));
+}
+
+void TestNavigation::unguardedPushOpensTheHomeScreenOnce()
+{
+    UiFixture ui;
+    watch(Navigation::slidePush(ui.home, new PageA));
+    auto *startup = topPage(ui.navigator);
+    // Something else put a page over the start-up screen 100 ms before start-up ends.
+    ui.clock.advance(600);
+    watch(Navigation::slidePush(startup, new PageA));
+    ui.clock.advance(100);
+    watch(Navigation::slidePushUnguarded(startup, new PageB));
+    QCOMPARE(ui.navigator->routeNames(), (QStringList{"HomePage", "PageA", "PageA", "PageB"}));
+
+    // It counts as the last push: 550 ms after it (650 after the other page) is too soon.
+    ui.clock.advance(550);
+    watch(Navigation::slidePush(topPage(ui.navigator), new PageA));
+    QCOMPARE(ui.navigator->depth(), 4);
+
+    // A second tap while that home screen is up opens nothing more.
+    ui.clock.advance(1000);
+    QPointer<QWidget> second = new PageB;
+    auto again = watch(Navigation::slidePushUnguarded(startup, second));
+    QVERIFY(again->done);
+    QVERIFY(second.isNull());
+    QCOMPARE(ui.navigator->depth(), 4);
+
+    // From a screen that is gone, nothing opens either.
+    Navigation::pop(startup);
+    Navigation::pop(startup);
+    Navigation::pop(startup);
+    QVERIFY(!Navigation::mounted(startup));
+    watch(Navigation::slidePushUnguarded(startup, new PageB));
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"HomePage"});
+}
+
+void TestNavigation::pendingPushesEndWithNoneWhenTheNavigatorGoes()
+{
+    auto ui = std::make_unique<UiFixture>();
+    auto pending = watch(Navigation::slidePush(ui->home, new PageA));
+    QVERIFY(!pending->done);
+    ui.reset();
+    QVERIFY(pending->done);
+    QVERIFY(!pending->value.isValid());
+}
+
+void TestNavigation::pageSlidesInOnAnEaseCurveAndBackOut()
+{
+    UiFixture ui;
+    platform::ui::Navigator::setAnimationsEnabled(true);
+    watch(Navigation::slidePush(ui.home, new PageA));
+    auto *page = topPage(ui.navigator);
+    const int width = ui.navigator->width();
+    QCOMPARE(page->x(), width);
+    QVERIFY(ui.home->isVisible());
+
+    auto animations = ui.navigator->findChildren<QVariantAnimation *>();
+    QCOMPARE(animations.size(), 1);
+    QCOMPARE(animations[0]->duration(), 260);
+    animations[0]->setCurrentTime(130);
+    // Half way in time the ease curve has covered most of the way.
+    QVERIFY2(page->x() < width / 4, qPrintable(QString::number(page->x())));
+    QVERIFY(page->x() > 0);
+    animations[0]->setCurrentTime(260);
+    QCOMPARE(page->x(), 0);
+    QVERIFY(!ui.home->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QPointer<QWidget> closing = page;
+    Navigation::pop(page);
+    // Closed at once for the stack, still drawn while it slides back out.
+    QVERIFY(!Navigation::mounted(closing));
+    QVERIFY(ui.home->isVisible());
+    QVERIFY(!closing.isNull());
+    animations = ui.navigator->findChildren<QVariantAnimation *>();
+    QCOMPARE(animations.size(), 1);
+    // Backwards: the same curve played from its end, so the page leaves slowly, then fast.
+    animations[0]->setCurrentTime(195);
+    QVERIFY2(closing->x() < width / 8, qPrintable(QString::number(closing->x())));
+    animations[0]->setCurrentTime(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(closing.isNull());
+}
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

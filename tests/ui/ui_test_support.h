@@ -1,0 +1,75 @@
+#pragma once
+// Shared pieces of the screen tests: a window 1280 x 799 with a navigator whose first page is
+// HomePage, the manual clock installed, transitions off, and a way to look at a task's outcome
+// without blocking.
+
+#include "Widgets/navigation.h"
+#include "platform/manual_clock.h"
+#include "platform/ui/navigator.h"
+
+#include <QCoroTask>
+#include <QVariant>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class HomePage : public QWidget
+{
+    Q_OBJECT
+};
+
+template<typename T>
+struct Outcome
+{
+    bool done = false;
+    T value{};
+};
+
+template<typename T>
+QCoro::Task<> collectInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+{
+    outcome->value = co_await task;
+    outcome->done = true;
+}
+
+// Starts watching `task`; the outcome fills in when it completes (at once if it already has).
+template<typename T>
+std::shared_ptr<Outcome<T>> watch(QCoro::Task<T> task)
+{
+    auto outcome = std::make_shared<Outcome<T>>();
+    collectInto<T>(std::move(task), outcome);
+    return outcome;
+}
+
+class UiFixture
+{
+public:
+    UiFixture()
+    {
+        platform::Clock::setInstance(&clock);
+        Navigation::resetGuard();
+        platform::ui::Navigator::setAnimationsEnabled(false);
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 799);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new platform::ui::Navigator(window.get());
+        layout->addWidget(navigator);
+        home = new HomePage;
+        navigator->push({QStringLiteral("HomePage"), home, platform::ui::RouteKind::Page, false});
+        window->show();
+    }
+
+    ~UiFixture()
+    {
+        window.reset();
+        platform::ui::Navigator::setAnimationsEnabled(false);
+        platform::Clock::setInstance(nullptr);
+    }
+
+    platform::ManualClock clock;
+    std::unique_ptr<QWidget> window;
+    platform::ui::Navigator *navigator = nullptr;
+    HomePage *home = nullptr;
+};
