@@ -1,0 +1,407 @@
+// The start-up runner on the real screen: phases, stops, warnings, countdown, retries, time-outs,
+// overlapping runs and errors that escape the steps. Server steps are stand-ins here; the same
+// screen against the store simulator is in tst_splash_server.
+
+#include "splash_harness.h"
+
+#include "core/services/bizerba_prefs.h"
+#include "Widgets/navigation.h"
+#include "platform/console.h"
+#include "platform/ui/message_bar_host.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace platform;
+Q_DECLARE_METATYPE(_Status)
+
+namespace {
+
+QCoro::Task<> throwLater()
+{
+    throw AppError(QStringLiteral("falha solta"));
+    co_return;
+}
+
+QCoro::Task<> startsWithoutWaiting()
+{
+    platform::spawn(throwLater());
+    co_return;
+}
+
+std::shared_ptr<_Etapa> withStatus(_Status status)
+{
+    auto e = std::make_shared<_Etapa>();
+    e->status = status;
+    return e;
+}
+
+} // namespace
+
+class TestSplashRunner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void phaseStatusFollowsItsSteps_data()
+    {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("finalizadas");
+        using S = _Status;
+        const auto l = [](std::initializer_list<S> s) {
+            QList<int> out;
+            for (S x : s)
+                out << int(x);
+            return out;
+        };
+        QTest::newRow("any error wins") << l({S::ok, S::executando, S::erro}) << int(S::erro) << 1;
+        QTest::newRow("running") << l({S::ok, S::executando, S::aviso}) << int(S::executando) << 2;
+        QTest::newRow("none started") << l({S::pendente, S::pendente}) << int(S::pendente) << 0;
+        QTest::newRow("partly done counts as running") << l({S::aviso, S::pendente}) << int(S::executando) << 1;
+        QTest::newRow("warnings") << l({S::ok, S::aviso}) << int(S::aviso) << 2;
+        QTest::newRow("all ok") << l({S::ok, S::ok}) << int(S::ok) << 2;
+    }
+
+    void phaseStatusFollowsItsSteps()
+    {
+        QFETCH(QList<int>, steps);
+        QFETCH(int, status);
+        QFETCH(int, finalizadas);
+        _Fase fase;
+        for (int s : steps)
+            fase.etapas.push_back(withStatus(_Status(s)));
+        QCOMPARE(int(fase.status()), status);
+        QCOMPARE(fase.finalizadas(), finalizadas);
+    }
+
+    void theNineteenStepsInTheirPhases()
+    {
+        SplashHarness h;
+        h.behaviour[QStringLiteral("Funcionários")] = harness::waits(std::make_shared<Event>());
+        h.start();
+        const Fases &fases = h.state().fases();
+        QCOMPARE(fases.size(), std::size_t(4));
+        QStringList shape;
+        for (const _Fase &fase : fases) {
+            QStringList steps;
+            for (const auto &e : fase.etapas)
+                steps << e->label + (e->optional ? QStringLiteral("?") : QString())
+                             + (e->timeoutMillis ? QStringLiteral("@%1").arg(*e->timeoutMillis) : QString());
+            shape << fase.titulo + (fase.paralela ? QStringLiteral(" [all at once]") : QString()) + QStringLiteral(": ")
+                         + steps.join(QStringLiteral(", "));
+        }
+        QCOMPARE(shape, QStringList({
+            "Preparando o equipamento: Configurando tela?, Lendo versão do app?, Solicitando permissões, "
+            "Carregando modo Bizerba, Obtendo ID do dispositivo, Carregando relógio local, Lendo configurações locais, "
+            "Carregando preferências da balança, Configurando segunda tela?",
+            "Conectando ao servidor: Carregando configurações do dispositivo@30000, Sincronizando hora com o servidor?@30000",
+            "Baixando dados [all at once]: Funcionários@30000, Categorias@30000, Produtos@30000, Configurações do servidor@30000, "
+            "Códigos de barras?@30000, Taras?@30000, Digitais?@30000",
+            "Conectando balança: Conectando balança?",
+        }));
+        // Mid-run: the download phase says how far it got and what is still running.
+        settle();
+        auto sub = h.splash->findChildren<QLabel *>(QStringLiteral("faseSubtitulo"));
+        QVERIFY(!sub.isEmpty());
+        QCOMPARE(qobject_cast<ElidedLabel *>(sub.last())->fullText(), QStringLiteral("6 de 7 · Funcionários"));
+        QCOMPARE(h.state().versao(), QStringLiteral("1.0.0.1"));
+    }
+
+    void aCleanRunOpensTheHomeScreenAtOnce()
+    {
+        SplashHarness h;
+        h.start();
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+        QCOMPARE(h.navigator.routeNames(), QStringList({"SplashScreen", "InitScreen"}));
+        QVERIFY(!h.find(QStringLiteral("painelErro")));
+        QVERIFY(!h.find(QStringLiteral("painelAvisos")));
+        QVERIFY(!h.state().contagemAtiva());
+        QVERIFY(!h.state().executando());
+        QCOMPARE(h.calls[QStringLiteral("Conectando balança")], 1);
+        QVERIFY(!HostConfig::deviceId.isEmpty());
+    }
+
+    void onlyWarningsCountDownFiveSecondsThenOpen()
+    {
+        SplashHarness h;
+        h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = harness::fails(TimeoutError("4 s"));
+        h.behaviour[QStringLiteral("Taras")] = harness::fails(ConnectionError("refused"));
+        h.start();
+        QVERIFY(h.find(QStringLiteral("painelAvisos")));
+        QStringList lines;
+        for (auto *line : h.splash->findChildren<QLabel *>(QStringLiteral("avisoLinha")))
+            lines << line->text();
+        QCOMPARE(lines, QStringList({"• Sincronizando hora com o servidor: o servidor não respondeu",
+                                     "• Taras: sem conexão com o servidor"}));
+        for (int left = 5; left >= 1; --left) {
+            QCOMPARE(h.find<QPushButton>(QStringLiteral("continuar"))->text(), QStringLiteral("Continuar (%1)").arg(left));
+            QCOMPARE(h.top(), QStringLiteral("SplashScreen"));
+            h.installed.clock.advance(1000);
+            settle();
+        }
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+        QVERIFY(!h.state().contagemAtiva());
+        h.installed.clock.advance(5000);
+        QCOMPARE(h.homeCount(), 1);
+    }
+
+    void continuingFromTheWarningsOpensAtOnce()
+    {
+        SplashHarness h;
+        h.behaviour[QStringLiteral("Digitais")] = harness::fails(FormatError("x"));
+        h.start();
+        h.click(QStringLiteral("continuar"));
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+        h.installed.clock.advance(10000);
+        QCOMPARE(h.homeCount(), 1);
+    }
+
+    void retriesRunExactlyTheRightSteps()
+    {
+        SplashHarness h;
+        h.behaviour[QStringLiteral("Categorias")] = harness::fails(ConnectionError("refused"));
+        h.behaviour[QStringLiteral("Taras")] = harness::fails(ConnectionError("refused"));
+        h.start();
+        QCOMPARE(h.state().etapaFalha()->label, QStringLiteral("Categorias"));
+        QCOMPARE(h.textOf(QStringLiteral("erroEtapa")), QStringLiteral("Ao carregar: Categorias"));
+        QCOMPARE(h.calls[QStringLiteral("Conectando balança")], 0); // later phases never started
+
+        // The error panel's retry: the failed step and those not run yet; ok and aviso stay.
+        h.behaviour.erase(QStringLiteral("Categorias"));
+        h.click(QStringLiteral("tentarNovamente"));
+        QCOMPARE(h.calls[QStringLiteral("Categorias")], 2);
+        QCOMPARE(h.calls[QStringLiteral("Taras")], 1);
+        QCOMPARE(h.calls[QStringLiteral("Funcionários")], 1);
+        QCOMPARE(h.calls[QStringLiteral("Solicitando permissões")], 1);
+        QCOMPARE(h.calls[QStringLiteral("Conectando balança")], 1);
+        QCOMPARE(h.statusOf(QStringLiteral("Taras")), _Status::aviso);
+        QVERIFY(h.find(QStringLiteral("painelAvisos")));
+        QVERIFY(!h.find(QStringLiteral("painelErro")));
+
+        // The warnings panel's retry: only the steps that warned.
+        h.behaviour.erase(QStringLiteral("Taras"));
+        h.installed.clock.advance(2000);
+        h.click(QStringLiteral("tentarDeNovo"));
+        QCOMPARE(h.calls[QStringLiteral("Taras")], 2);
+        QCOMPARE(h.calls[QStringLiteral("Categorias")], 2);
+        QCOMPARE(h.calls[QStringLiteral("Conectando balança")], 1);
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+        // The old countdown was cancelled by the retry and does not open a second home screen.
+        h.installed.clock.advance(10000);
+        QCOMPARE(h.homeCount(), 1);
+    }
+
+    void theFirstFailureInPhaseOrderIsReported()
+    {
+        SplashHarness h;
+        auto gate = std::make_shared<Event>();
+        // "Funcionários" fails last in time but comes first in the phase.
+        h.behaviour[QStringLiteral("Funcionários")] = harness::waits(gate, std::make_exception_ptr(ConnectionError("refused")));
+        h.behaviour[QStringLiteral("Categorias")] = harness::fails(FormatError("bad"));
+        h.start();
+        QVERIFY(!h.state().etapaFalha()); // the phase waits for every step
+        QCOMPARE(h.statusOf(QStringLiteral("Produtos")), _Status::ok);
+        gate->set();
+        settle();
+        QCOMPARE(h.state().etapaFalha()->label, QStringLiteral("Funcionários"));
+        QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("Sem conexão com o servidor"));
+        settle();
+        auto sub = h.splash->findChildren<QLabel *>(QStringLiteral("faseSubtitulo"));
+        QCOMPARE(qobject_cast<ElidedLabel *>(sub.last())->fullText(), QStringLiteral("Falhou: Funcionários, Categorias"));
+    }
+
+    void aSilentStepFailsAtItsThirtySecondLimit_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<_Status>("status");
+        QTest::newRow("mandatory") << "Produtos" << _Status::erro;
+        QTest::newRow("optional") << "Códigos de barras" << _Status::aviso;
+    }
+
+    void aSilentStepFailsAtItsThirtySecondLimit()
+    {
+        QFETCH(QString, label);
+        QFETCH(_Status, status);
+        SplashHarness h;
+        ConsoleCapture console;
+        h.behaviour[label] = harness::waits(std::make_shared<Event>()); // never answers
+        h.start();
+        h.installed.clock.advance(29999);
+        QCOMPARE(h.statusOf(label), _Status::executando);
+        h.installed.clock.advance(1);
+        settle();
+        QCOMPARE(h.statusOf(label), status);
+        QVERIFY(console.anyContains(QStringLiteral("[SPLASH] Falha em \"") + label + QStringLiteral("\": TimeoutError: ")));
+        if (status == _Status::erro)
+            QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("O servidor não respondeu"));
+        else
+            QVERIFY(h.find(QStringLiteral("painelAvisos")));
+    }
+
+    void aRetryMakesTheWaitingOlderRunStepAside()
+    {
+        SplashHarness h;
+        ConsoleCapture console;
+        auto gate = std::make_shared<Event>();
+        h.behaviour[QStringLiteral("Funcionários")] = harness::waits(gate, std::make_exception_ptr(ConnectionError("late")));
+        // An error that escapes a step stops the run at its next check and opens the error panel.
+        h.behaviour[QStringLiteral("Categorias")] = [] { return startsWithoutWaiting(); };
+        h.start();
+        QVERIFY(console.anyContains(QStringLiteral("[SPLASH] Erro não tratado: Exception: falha solta\n")));
+        QVERIFY(h.state().erroNaoTratado());
+        QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("Erro inesperado"));
+        QCOMPARE(h.textOf(QStringLiteral("erroMensagem")), QStringLiteral("falha solta"));
+        QVERIFY(!h.find(QStringLiteral("erroEtapa")));
+        QCOMPARE(h.state().geracao(), 1);
+
+        // Retry while the first run still waits for "Funcionários".
+        h.behaviour.erase(QStringLiteral("Categorias"));
+        h.click(QStringLiteral("tentarNovamente"));
+        QCOMPARE(h.state().geracao(), 2);
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+
+        // The first run wakes up with a failure and must leave everything alone.
+        gate->set();
+        settle();
+        QVERIFY(!h.state().etapaFalha());
+        QVERIFY(!h.find(QStringLiteral("painelErro")));
+        QCOMPARE(h.homeCount(), 1);
+    }
+
+    void laterEscapedErrorsOnlyReachTheConsole()
+    {
+        SplashHarness h;
+        h.start();
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+        ConsoleCapture console;
+        {
+            platform::spawn(throwLater());
+        }
+        QVERIFY(console.anyContains(QStringLiteral("Erro não tratado: Exception: falha solta")));
+        QVERIFY(!h.state().erroNaoTratado());
+    }
+
+    // The start-up screen itself came in by a guarded push a moment ago (as after a change of
+    // mode in the settings) and every step answers at once: the home screen must still open.
+    void theHomeScreenOpensRightAfterARecentPush()
+    {
+        SplashHarness h;
+        h.arriveByGuardedPush = true;
+        h.start();
+        QCOMPARE(h.navigator.routeNames(), QStringList({"Base", "SplashScreen", "InitScreen"}));
+        // A guarded push at the same moment would have been refused.
+        auto *late = new QWidget;
+        platform::spawn(harness::awaitRoute(Navigation::slidePush(h.splash, late)));
+        settle();
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+    }
+
+    void aMissingDeviceIdentifierStopsStartUp()
+    {
+        SplashHarness h;
+        h.machineId = [] { return QByteArray(); };
+        HostConfig::deviceId = QStringLiteral("old");
+        h.start();
+        QCOMPARE(h.state().etapaFalha()->label, QStringLiteral("Obtendo ID do dispositivo"));
+        QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("Erro inesperado"));
+        QCOMPARE(h.textOf(QStringLiteral("erroMensagem")), QStringLiteral("Não foi possível obter o ID do dispositivo."));
+        QCOMPARE(HostConfig::deviceId, QString()); // stored even when empty
+        QCOMPARE(h.calls[QStringLiteral("Carregando relógio local")], 0);
+        QCOMPARE(h.calls[QStringLiteral("Carregando configurações do dispositivo")], 0);
+    }
+
+    void theScaleStepReadsTheSavedPort_data()
+    {
+        QTest::addColumn<QByteArray>("ball");
+        QTest::addColumn<_Status>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no file") << QByteArray() << _Status::ok
+                                 << "[BALANÇA][Splash] Nenhuma balança salva (ball.json não existe)";
+        QTest::newRow("empty port") << QByteArray("{\"ballSerial\":\"\"}") << _Status::ok << "[BALANÇA][Splash] ballSerial salvo: \"\"";
+        QTest::newRow("a port") << QByteArray("{\"ballSerial\":\"COM3\"}") << _Status::ok
+                                << "[BALANÇA][Splash] ballSerial salvo: \"COM3\"";
+        QTest::newRow("damaged file") << QByteArray("{\"ballSerial\":") << _Status::aviso << QString();
+    }
+
+    void theScaleStepReadsTheSavedPort()
+    {
+        QFETCH(QByteArray, ball);
+        QFETCH(_Status, status);
+        QFETCH(QString, line);
+        SplashHarness h;
+        if (!ball.isEmpty())
+            h.writeDocument(QStringLiteral("ball"), ball);
+        ConsoleCapture console;
+        h.start();
+        QVERIFY(console.contains(QStringLiteral("[BALANÇA][Splash] isBizerba=false | ballBlue=false")));
+        QCOMPARE(h.statusOf(QStringLiteral("Conectando balança")), status);
+        if (!line.isEmpty())
+            QVERIFY(console.contains(line));
+        else
+            QCOMPARE(h.find<QLabel>(QStringLiteral("avisoLinha"))->text(),
+                     QStringLiteral("• Conectando balança: resposta inválida do servidor"));
+    }
+
+    void aDamagedOptionsFileStopsStartUp()
+    {
+        SplashHarness h;
+        h.writeDocument(QStringLiteral("configs"), "{taxa: true");
+        h.start();
+        QCOMPARE(h.state().etapaFalha()->label, QStringLiteral("Lendo configurações locais"));
+        QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("Resposta inválida do servidor"));
+    }
+
+    void detailsOpenSelectableAndCopy()
+    {
+        SplashHarness h;
+        HostConfig::hostname = QStringLiteral("10.1.1.1:211");
+        h.behaviour[QStringLiteral("Funcionários")] = harness::fails(ConnectionError("Connection refused"));
+        h.start();
+        QVERIFY(!h.find(QStringLiteral("detalhesTexto")));
+        QCOMPARE(h.find<QPushButton>(QStringLiteral("detalhesToggle"))->text(), QStringLiteral("Ver detalhes técnicos"));
+        QCOMPARE(h.textOf(QStringLiteral("erroMensagem")),
+                 QStringLiteral("Não foi possível se comunicar com o servidor (10.1.1.1:211)."));
+        h.click(QStringLiteral("detalhesToggle"));
+        QCOMPARE(h.find<QPushButton>(QStringLiteral("detalhesToggle"))->text(), QStringLiteral("Ocultar detalhes técnicos"));
+        auto *text = h.find<QPlainTextEdit>(QStringLiteral("detalhesTexto"));
+        QVERIFY(text);
+        QVERIFY(text->toPlainText().startsWith(QStringLiteral("Etapa: Funcionários\nErro: ConnectionError: Connection refused\n")));
+        QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(h.find(QStringLiteral("detalhesBox"))->height() <= 180);
+        QVERIFY(!h.state().executando()); // toggling does not touch the run
+
+        auto *copy = h.find<QToolButton>(QStringLiteral("copiarDetalhes"));
+        QCOMPARE(copy->toolTip(), QStringLiteral("Copiar"));
+        copy->click();
+        settle();
+        QCOMPARE(QGuiApplication::clipboard()->text(), text->toPlainText());
+        QCOMPARE(QGuiApplication::clipboard()->text(), h.state().detalhesDoPainel());
+        auto *bar = h.navigator.window()->findChild<platform::ui::MessageBarHost *>();
+        QVERIFY(bar);
+        QCOMPARE(bar->currentText(), QStringLiteral("Detalhes copiados"));
+        h.installed.clock.advance(3999);
+        QCOMPARE(bar->currentText(), QStringLiteral("Detalhes copiados"));
+        h.installed.clock.advance(1);
+        QCOMPARE(bar->currentText(), QString());
+
+        // "Continuar mesmo assim" opens the terminal anyway.
+        h.click(QStringLiteral("continuarMesmoAssim"));
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+    }
+
+    void aNarrowScreenShrinksTheCard()
+    {
+        QCOMPARE(SplashScreen::cardWidth(1280), 480);
+        QCOMPARE(SplashScreen::cardWidth(400), 368);
+        SplashHarness h(QSize(400, 800));
+        h.behaviour[QStringLiteral("Funcionários")] = harness::waits(std::make_shared<Event>());
+        h.start();
+        QCOMPARE(h.find(QStringLiteral("progressCard"))->width(), 368);
+    }
+};
+
+QTEST_MAIN(TestSplashRunner)
+#include "tst_splash_runner.moc"
