@@ -68,6 +68,12 @@ QString orDefault(const JsonValue &row, QStringView key, const QString &fallback
     return value.text();
 }
 
+const JsonValue *present(const JsonValue &row, QStringView key)
+{
+    const JsonValue *value = row.find(key);
+    return value && !value->isNull() ? value : nullptr;
+}
+
 QString anyText(const JsonValue &row, QStringView key, const QString &absent)
 {
     const JsonValue &value = valueOf(row, key);

@@ -33,6 +33,8 @@ const platform::JsonValue &row(const platform::JsonValue &value);
 QString required(const platform::JsonValue &row, QStringView key);
 NullableText nullable(const platform::JsonValue &row, QStringView key);
 QString orDefault(const platform::JsonValue &row, QStringView key, const QString &fallback = {});
+// The value of `key`, or nullptr when it is missing or null (both count as missing).
+const platform::JsonValue *present(const platform::JsonValue &row, QStringView key);
 // `absent` stands for a missing key and for null.
 QString anyText(const platform::JsonValue &row, QStringView key, const QString &absent);
 

@@ -9,27 +9,6 @@
 using platform::console;
 using platform::JsonValue;
 
-namespace {
-
-// The key's value, with null counted as missing.
-const JsonValue *present(const JsonValue &map, QStringView key)
-{
-    const JsonValue *value = map.find(key);
-    return value && !value->isNull() ? value : nullptr;
-}
-
-QString stringOr(const JsonValue &map, QStringView key, const QString &fallback)
-{
-    const JsonValue *value = present(map, key);
-    if (!value)
-        return fallback;
-    if (!value->isString())
-        rules::mismatch(*value, u"String?", key);
-    return value->text();
-}
-
-} // namespace
-
 bool ConfigDp::initializeConfigurations()
 {
     const bool loaded = _loadLocalConfig();
@@ -60,14 +39,14 @@ void ConfigDp::_populateConfigFromMap(const JsonValue &map)
     console(QStringLiteral("Populando variáveis de configuração..."));
     try {
         // "cnpj" counts only when "cnpjPrincipal" is missing or null.
-        HostConfig::CNPJ = present(map, u"cnpjPrincipal") ? stringOr(map, u"cnpjPrincipal", QString())
-                                                          : stringOr(map, u"cnpj", QString());
-        const JsonValue *endereco = present(map, u"enderecoServer");
+        HostConfig::CNPJ = rules::present(map, u"cnpjPrincipal") ? rules::orDefault(map, u"cnpjPrincipal", QString())
+                                                          : rules::orDefault(map, u"cnpj", QString());
+        const JsonValue *endereco = rules::present(map, u"enderecoServer");
         HostConfig::hostname = endereco ? endereco->toText() : QString();
-        HostConfig::banco = stringOr(map, u"banco", QStringLiteral("T"));
-        const JsonValue *tipo = present(map, u"balancaTipo");
+        HostConfig::banco = rules::orDefault(map, u"banco", QStringLiteral("T"));
+        const JsonValue *tipo = rules::present(map, u"balancaTipo");
         ballBlue = tipo && tipo->isString() && tipo->text() == QLatin1String("B");
-        HostConfig::balancaMac = stringOr(map, u"balancaMac", QString());
+        HostConfig::balancaMac = rules::orDefault(map, u"balancaMac", QString());
 
         console(QStringLiteral("[ConfigDp] HostConfig.CNPJ definido: ") + HostConfig::CNPJ);
         console(QStringLiteral("[ConfigDp] HostConfig.hostname definido: ") + HostConfig::hostname);

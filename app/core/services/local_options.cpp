@@ -11,31 +11,14 @@ namespace {
 
 const QString kFile = QStringLiteral("configs");
 
-// The value of `key`, or nullptr when it is missing or null (both give the default).
-const JsonValue *present(const JsonValue &map, QStringView key)
-{
-    const JsonValue *value = map.find(key);
-    return value && !value->isNull() ? value : nullptr;
-}
-
 bool flag(const JsonValue &map, QStringView key, bool fallback)
 {
-    const JsonValue *value = present(map, key);
+    const JsonValue *value = rules::present(map, key);
     if (!value)
         return fallback;
     if (!value->isBool())
         rules::mismatch(*value, u"bool?", key);
     return value->toBool();
-}
-
-QString text(const JsonValue &map, QStringView key, const QString &fallback)
-{
-    const JsonValue *value = present(map, key);
-    if (!value)
-        return fallback;
-    if (!value->isString())
-        rules::mismatch(*value, u"String?", key);
-    return value->text();
 }
 
 } // namespace
@@ -51,7 +34,7 @@ void lerConfigsLocais()
     HostConfig::usaTaxaServico = flag(map, u"usaTaxaServico", false);
     HostConfig::identificaVendedor = flag(map, u"identificaVendedor", false);
     HostConfig::vendedorSempre = flag(map, u"vendedorSempre", false);
-    HostConfig::lista = text(map, u"lista", QStringLiteral("1"));
+    HostConfig::lista = rules::orDefault(map, u"lista", QStringLiteral("1"));
     HostConfig::sBio = flag(map, u"sBio", false);
     HostConfig::impAtiva = flag(map, u"impAtiva", true);
     HostConfig::bloqueDigit = flag(map, u"bloqueDigit", false);
