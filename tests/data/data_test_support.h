@@ -1,62 +1,42 @@
 #pragma once
 // Small helpers shared by the data-layer tests: running a coroutine to its end, catching the kind
-// of failure it ended with, and a screen context that records its dialogs.
+// of failure it ended with, pointing the terminal at the simulator, and a screen context that
+// records its dialogs.
 
+#include "BaseConfigs/host_config.h"
+#include "platform/async.h"
 #include "platform/context.h"
 #include "platform/errors.h"
+#include "platform/preferences.h"
 
 #include <QCoroTask>
-#include <QEventLoop>
+#include <QTemporaryDir>
 #include <QStringList>
-#include <exception>
-#include <optional>
-#include <type_traits>
 
 namespace datatest {
 
-namespace detail {
-
-template<typename T>
-struct Outcome
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-};
-
-template<typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, Outcome<T> &outcome, QEventLoop &loop)
-{
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await task;
-            outcome.value = true;
-        } else {
-            outcome.value = co_await task;
-        }
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    outcome.done = true;
-    loop.quit();
-}
-
-} // namespace detail
-
 // Runs a task on a nested event loop until it ends and gives its result or rethrows its failure.
-// (QCoro::waitFor never returns when the task fails after it suspended.)
 template<typename T>
 T run(QCoro::Task<T> task)
 {
-    QEventLoop loop;
-    detail::Outcome<T> outcome;
-    auto runner = detail::capture<T>(std::move(task), outcome, loop);
-    if (!outcome.done)
-        loop.exec();
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome.value);
+    return platform::waitFor(std::move(task));
+}
+
+// Keeps the test's preferences (and so the credentials setting) in a folder of its own, with the
+// factory credentials.
+inline void isolatePreferences(const QTemporaryDir &support)
+{
+    qunsetenv("QUILLO_STORE_CREDENTIALS");
+    qputenv("QUILLO_APP_SUPPORT_DIR", support.path().toUtf8());
+    platform::Preferences::instance().reload();
+}
+
+// Points the terminal's configuration at the simulator, on the default database segment.
+template<typename Simulator>
+void pointAt(const Simulator &sim)
+{
+    HostConfig::hostname = sim.address();
+    HostConfig::banco = QStringLiteral("T");
 }
 
 // The type name of the failure `call` throws, or "" when it does not throw.

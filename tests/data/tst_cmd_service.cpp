@@ -75,16 +75,13 @@ private:
 
 void TestCmdService::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
+    datatest::isolatePreferences(m_support);
     QVERIFY(m_sim.start());
 }
 
 void TestCmdService::init()
 {
-    HostConfig::hostname = m_sim.address();
-    HostConfig::banco = QStringLiteral("T");
+    datatest::pointAt(m_sim);
     QVERIFY(m_sim.reset());
 }
 

@@ -117,16 +117,13 @@ private:
 
 void TestRepositories::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
+    datatest::isolatePreferences(m_support);
     QVERIFY(m_sim.start());
 }
 
 void TestRepositories::init()
 {
-    HostConfig::hostname = m_sim.address();
-    HostConfig::banco = QStringLiteral("T");
+    datatest::pointAt(m_sim);
     ConfigService::faixaInicial = 1;
     ConfigService::faixaFinal = 100000;
     QVERIFY(m_sim.reset());

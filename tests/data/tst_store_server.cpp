@@ -40,16 +40,13 @@ private:
 
 void TestStoreServer::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
+    datatest::isolatePreferences(m_support);
     QVERIFY(m_sim.start());
 }
 
 void TestStoreServer::init()
 {
-    HostConfig::hostname = m_sim.address();
-    HostConfig::banco = QStringLiteral("T");
+    datatest::pointAt(m_sim);
     QVERIFY(m_sim.reset());
 }
 
