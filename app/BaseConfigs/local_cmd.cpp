@@ -31,3 +31,20 @@ platform::TextController &LocalCmd::mesaKeyController()
     static platform::TextController controller;
     return controller;
 }
+
+void LocalCmd::reset()
+{
+    for (platform::TextController *controller : {&cmdController(), &mesaController(), &prodController(), &peopleController(), &mesaKeyController()})
+        controller->clear();
+    prodSelected = std::make_shared<const Prods>();
+    numComanda = 0;
+    mesa = 0;
+    qtdeItens = 0;
+    documento = QString();
+    qtdeEtiqueta = QString();
+    cmdAberta = false;
+    addProdAberto = false;
+    campoMesa = false;
+    campoPessoas = false;
+    loginCancelado = false;
+}

@@ -6,7 +6,7 @@
 namespace {
 
 // The decision alone: the message to show, or an empty text when the number is accepted.
-QString refusal(int numero)
+QString refusal(qint64 numero)
 {
     if (numero <= 0)
         return QStringLiteral("Comanda inválida.");

@@ -12,6 +12,8 @@
 #include "core/repositories/tara_repository.h"
 #include "core/services/bio_service.h"
 #include "core/services/config_service.h"
+#include "core/store_list_model.h"
+#include "core/store_lists.h"
 #include "data_test_support.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -19,10 +21,13 @@
 #include "platform/preferences.h"
 #include "storesimfixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -54,23 +59,34 @@ struct Subject
     QString function;
     std::function<QCoro::Task<>()> load;
     std::function<QString()> holds;
+    // The list it swaps and that list's current snapshot; null for loaders that keep no list.
+    const SnapshotSignals *list = nullptr;
+    std::function<const void *()> snapshot = [] { return nullptr; };
 };
+
+template<typename Rows>
+std::function<const void *()> snapshotOf(const SnapshotView<Rows> &list)
+{
+    return [&list] { return static_cast<const void *>(list.snapshot().get()); };
+}
 
 const std::map<QString, Subject> &subjects()
 {
     static const std::map<QString, Subject> all{
         {"funcs", {"func_GetFuncionarios", []() -> QCoro::Task<> { co_await FuncRepository().retornaFunc(); },
-                   [] { return QStringLiteral("%1/%2").arg(FuncRepository::funcsList->size()).arg(FuncRepository::funcs->size()); }}},
+                   [] { return QStringLiteral("%1/%2").arg(FuncRepository::funcsList->size()).arg(FuncRepository::funcs->size()); },
+                   &FuncRepository::funcsList, snapshotOf(FuncRepository::funcsList)}},
         {"cats", {"func_GetCategorias", []() -> QCoro::Task<> { co_await CategoryRepository().retornaCate(); },
-                  [] { return QString::number(CategoryRepository::cats->size()); }}},
+                  [] { return QString::number(CategoryRepository::cats->size()); }, &CategoryRepository::cats, snapshotOf(CategoryRepository::cats)}},
         {"prods", {"func_GetProdutos", []() -> QCoro::Task<> { co_await ProdRepository().retornaJson(nullptr, false); },
-                   [] { return QString::number(ProdRepository::prods->size()); }}},
+                   [] { return QString::number(ProdRepository::prods->size()); }, &ProdRepository::prods, snapshotOf(ProdRepository::prods)}},
         {"barras", {"func_GetBarrasVinculadas", []() -> QCoro::Task<> { co_await ProdRepository().retornaBarras(); },
-                    [] { return QString::number(ProdRepository::barras->size()); }}},
+                    [] { return QString::number(ProdRepository::barras->size()); }, &ProdRepository::barras, snapshotOf(ProdRepository::barras)}},
         {"taras", {"func_GetProdutoTara", []() -> QCoro::Task<> { co_await TaraRepository().retornaTaras(); },
-                   [] { return QString::number(TaraRepository::taras->size()); }}},
+                   [] { return QString::number(TaraRepository::taras->size()); }, &TaraRepository::taras, snapshotOf(TaraRepository::taras)}},
         {"comandas", {"func_MostrarComandasAbertas", []() -> QCoro::Task<> { co_await CmdRepository().retornaJson(); },
-                      [] { return QString::number(CmdRepository::comandasList->size()); }}},
+                      [] { return QString::number(CmdRepository::comandasList->size()); }, &CmdRepository::comandasList,
+                      snapshotOf(CmdRepository::comandasList)}},
         {"itens", {"func_MostrarComandasItens", []() -> QCoro::Task<> { co_await CmdRepository().retornaJsonp(1); },
                    [] { return QString(); }}},
         {"obs", {"func_GetObservacoes", []() -> QCoro::Task<> { co_await ObsRepository().retornaObs(); }, [] { return QString(); }}},
@@ -100,6 +116,7 @@ private slots:
     void timesOut_data();
     void timesOut();
     void productOrder();
+    void loadSwapsOnceAndModelShowsIt();
     void productReadErrorShownOrPassedOn_data();
     void productReadErrorShownOrPassedOn();
     void employeeCodesAndLog_data();
@@ -127,6 +144,7 @@ void TestRepositories::init()
     ConfigService::faixaInicial = 1;
     ConfigService::faixaFinal = 100000;
     QVERIFY(m_sim.reset());
+    StoreLists::resetAll();
 }
 
 void TestRepositories::cleanup()
@@ -167,7 +185,7 @@ void TestRepositories::loadsTheStore()
     for (std::size_t i = 1; i < prods.size(); ++i)
         QVERIFY(prods[i - 1]->codProd.toLongLong() <= prods[i]->codProd.toLongLong());
     QCOMPARE(ProdRepository::prodsShow->size(), prods.size());
-    QVERIFY(ProdRepository::prodsShow != ProdRepository::prods);
+    QVERIFY(!ProdRepository::prodsShow.follows(ProdRepository::prods));
 
     // A comanda's items as the server lists them.
     const int numero = CmdRepository::comandasList->front()->numComanda.toInt();
@@ -191,6 +209,7 @@ void TestRepositories::afterFailedReload_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("holds"); // "kept" for what the good load left
+    QTest::addColumn<int>("swaps");     // how often the list is swapped during the failed load; -1: no list
 
     const QByteArray badCat = R"([{"COD_CATEGORIA":"1","DESCRICAO":"A","ORDEM":"1","CHK_ATIVO":"T"},{"COD_CATEGORIA":"2","DESCRICAO":null,"ORDEM":"2","CHK_ATIVO":"T"}])";
     const QByteArray badFunc = R"([{"COD_FUNC":"1","NOME":"A"},{"COD_FUNC":2,"NOME":"B"}])";
@@ -198,40 +217,40 @@ void TestRepositories::afterFailedReload_data()
     const QByteArray badTara = R"([{"cod_prod":"1","vlr_tara":0.1},7])";
     const QByteArray badComanda = R"([{"NUM_COMANDA":"1","MESA":"0"},{"NUM_COMANDA":"2","MESA":3}])";
 
-    QTest::newRow("cats empty") << "cats" << QByteArray("[]") << "" << "0";
-    QTest::newRow("cats html") << "cats" << kHtml << "FormatError" << "kept";
-    QTest::newRow("cats malformed") << "cats" << QByteArray(R"([{"COD_CATEGORIA":)") << "FormatError" << "kept";
-    QTest::newRow("cats object") << "cats" << QByteArray(R"({"result":["erro"]})") << "TypeError" << "kept";
-    QTest::newRow("cats wrong row") << "cats" << badCat << "TypeError" << "kept";
-    QTest::newRow("cats dropped") << "cats" << kDrop << "ConnectionError" << "kept";
+    QTest::newRow("cats empty") << "cats" << QByteArray("[]") << "" << "0" << 1;
+    QTest::newRow("cats html") << "cats" << kHtml << "FormatError" << "kept" << 0;
+    QTest::newRow("cats malformed") << "cats" << QByteArray(R"([{"COD_CATEGORIA":)") << "FormatError" << "kept" << 0;
+    QTest::newRow("cats object") << "cats" << QByteArray(R"({"result":["erro"]})") << "TypeError" << "kept" << 0;
+    QTest::newRow("cats wrong row") << "cats" << badCat << "TypeError" << "kept" << 0;
+    QTest::newRow("cats dropped") << "cats" << kDrop << "ConnectionError" << "kept" << 0;
 
-    QTest::newRow("prods empty") << "prods" << QByteArray("[]") << "" << "0";
-    QTest::newRow("prods html") << "prods" << kHtml << "FormatError" << "kept";
-    QTest::newRow("prods wrong row") << "prods" << QByteArray(R"([{"cod_prod":"1","descricao":5}])") << "TypeError" << "kept";
-    QTest::newRow("prods code not a number") << "prods" << productRows({"10", "9A", "100"}) << "FormatError" << "3";
-    QTest::newRow("prods dropped") << "prods" << kDrop << "ConnectionError" << "kept";
+    QTest::newRow("prods empty") << "prods" << QByteArray("[]") << "" << "0" << 1;
+    QTest::newRow("prods html") << "prods" << kHtml << "FormatError" << "kept" << 0;
+    QTest::newRow("prods wrong row") << "prods" << QByteArray(R"([{"cod_prod":"1","descricao":5}])") << "TypeError" << "kept" << 0;
+    QTest::newRow("prods code not a number") << "prods" << productRows({"10", "9A", "100"}) << "FormatError" << "3" << 1;
+    QTest::newRow("prods dropped") << "prods" << kDrop << "ConnectionError" << "kept" << 0;
 
-    QTest::newRow("comandas empty") << "comandas" << QByteArray("[]") << "" << "0";
-    QTest::newRow("comandas html") << "comandas" << kHtml << "FormatError" << "kept";
-    QTest::newRow("comandas wrong row") << "comandas" << badComanda << "TypeError" << "kept";
+    QTest::newRow("comandas empty") << "comandas" << QByteArray("[]") << "" << "0" << 1;
+    QTest::newRow("comandas html") << "comandas" << kHtml << "FormatError" << "kept" << 0;
+    QTest::newRow("comandas wrong row") << "comandas" << badComanda << "TypeError" << "kept" << 0;
 
-    QTest::newRow("funcs empty") << "funcs" << QByteArray("[]") << "" << "0/0";
-    QTest::newRow("funcs html") << "funcs" << kHtml << "FormatError" << "kept";
-    QTest::newRow("funcs wrong row") << "funcs" << badFunc << "TypeError" << "1/0";
-    QTest::newRow("funcs dropped") << "funcs" << kDrop << "ConnectionError" << "kept";
+    QTest::newRow("funcs empty") << "funcs" << QByteArray("[]") << "" << "0/0" << 1;
+    QTest::newRow("funcs html") << "funcs" << kHtml << "FormatError" << "kept" << 0;
+    QTest::newRow("funcs wrong row") << "funcs" << badFunc << "TypeError" << "1/0" << 1;
+    QTest::newRow("funcs dropped") << "funcs" << kDrop << "ConnectionError" << "kept" << 0;
 
-    QTest::newRow("barras html") << "barras" << kHtml << "" << "0";
-    QTest::newRow("barras wrong row") << "barras" << badBarra << "" << "1";
-    QTest::newRow("barras dropped") << "barras" << kDrop << "ConnectionError" << "0";
+    QTest::newRow("barras html") << "barras" << kHtml << "" << "0" << 2;
+    QTest::newRow("barras wrong row") << "barras" << badBarra << "" << "1" << 2;
+    QTest::newRow("barras dropped") << "barras" << kDrop << "ConnectionError" << "0" << 1;
 
-    QTest::newRow("taras html") << "taras" << kHtml << "" << "0";
-    QTest::newRow("taras row not an object") << "taras" << badTara << "" << "1";
-    QTest::newRow("taras dropped") << "taras" << kDrop << "" << "kept";
+    QTest::newRow("taras html") << "taras" << kHtml << "" << "0" << 1;
+    QTest::newRow("taras row not an object") << "taras" << badTara << "" << "1" << 1;
+    QTest::newRow("taras dropped") << "taras" << kDrop << "" << "kept" << 0;
 
-    QTest::newRow("itens html") << "itens" << kHtml << "FormatError" << "";
-    QTest::newRow("obs wrong row") << "obs" << QByteArray(R"([{"COD_OBS":"1","OBSERVACAO":"X"}])") << "TypeError" << "";
-    QTest::newRow("digitais malformed") << "digitais" << QByteArray("[{") << "" << "kept";
-    QTest::newRow("digitais dropped") << "digitais" << kDrop << "" << "kept";
+    QTest::newRow("itens html") << "itens" << kHtml << "FormatError" << "" << -1;
+    QTest::newRow("obs wrong row") << "obs" << QByteArray(R"([{"COD_OBS":"1","OBSERVACAO":"X"}])") << "TypeError" << "" << -1;
+    QTest::newRow("digitais malformed") << "digitais" << QByteArray("[{") << "" << "kept" << -1;
+    QTest::newRow("digitais dropped") << "digitais" << kDrop << "" << "kept" << -1;
 }
 
 void TestRepositories::afterFailedReload()
@@ -240,15 +259,26 @@ void TestRepositories::afterFailedReload()
     QFETCH(QByteArray, reply);
     QFETCH(QString, failure);
     QFETCH(QString, holds);
+    QFETCH(int, swaps);
 
     const Subject &s = subjects().at(subject);
     QCOMPARE(datatest::runFailure(s.load()), QString());
     const QString before = s.holds();
     QVERIFY(before != u"0" && before != u"0/0");
+    const void *snapshot = s.snapshot();
 
     QVERIFY(fault(s.function, reply));
+    std::optional<QSignalSpy> spy;
+    if (s.list)
+        spy.emplace(s.list, &SnapshotSignals::changed);
     QCOMPARE(datatest::runFailure(s.load()), failure);
     QCOMPARE(s.holds(), holds == u"kept" ? before : holds);
+    if (spy) {
+        // Kept means the very snapshot, untouched; rows read before a bad row are published in one swap.
+        QCOMPARE(spy->size(), swaps);
+        if (holds == u"kept")
+            QCOMPARE(s.snapshot(), snapshot);
+    }
 }
 
 void TestRepositories::timesOut_data()
@@ -297,14 +327,47 @@ void TestRepositories::productOrder()
     // The very records are shared, not copies.
     QCOMPARE(ProdRepository::prods->at(1).get(), fresh->at(0).get());
 
-    // With the grid showing the whole list, one reload leaves that list in the server's order.
+    // With the grid showing the whole list, one reload leaves that list in the server's order,
+    // swapped once, and the grid hears of it once.
     ProdRepository::prodsShow = ProdRepository::prods;
+    QSignalSpy prodsSwaps(&ProdRepository::prods, &SnapshotSignals::changed);
+    QSignalSpy gridSwaps(&ProdRepository::prodsShowNot(), &ProdsNotifier::changed);
     datatest::run(ProdRepository().retornaJson(nullptr, false));
     QCOMPARE(codes(*ProdRepository::prods), (QStringList{"10", "9", "100"}));
+    QCOMPARE(prodsSwaps.size(), 1);
+    QCOMPARE(gridSwaps.size(), 1);
+    QCOMPARE(ProdRepository::prodsShowNot().value(), ProdRepository::prods.snapshot());
+}
 
-    // The notifier starts on the list the grid showed at its first use.
-    QCOMPARE(ProdRepository::prodsShowNot().value(), ProdRepository::prodsShow);
-    ProdRepository::prodsShow = std::make_shared<RecordList<Prods>>();
+void TestRepositories::loadSwapsOnceAndModelShowsIt()
+{
+    const auto code = [](const Prods &p, int role) { return role == Qt::DisplayRole ? QVariant(p.codProd) : QVariant(); };
+    StoreListModel<Prods> all(ProdRepository::prods, code);
+    StoreListModel<Prods> grid(ProdRepository::prodsShow, code);
+    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy allResets(&all, &QAbstractItemModel::modelReset);
+    QSignalSpy gridResets(&grid, &QAbstractItemModel::modelReset);
+
+    QVERIFY(fault("func_GetProdutos", productRows({"10", "9", "100"})));
+    datatest::run(ProdRepository().retornaJson(nullptr, false));
+    QCOMPARE(allResets.size(), 1);
+    QCOMPARE(gridResets.size(), 1);
+    QCOMPARE(all.rowCount(), 3);
+    QCOMPARE(all.index(0, 0).data().toString(), QStringLiteral("9"));
+    QCOMPARE(grid.index(0, 0).data().toString(), QStringLiteral("10"));
+
+    // The store's own list, then a reload that fails: the models keep showing the last good rows.
+    m_sim.clearFaults();
+    datatest::run(ProdRepository().retornaJson(nullptr, false));
+    const int rows = all.rowCount();
+    QVERIFY(rows > 100);
+    QCOMPARE(allResets.size(), 2);
+    QVERIFY(fault("func_GetProdutos", kHtml));
+    QCOMPARE(datatest::runFailure(ProdRepository().retornaJson(nullptr, false)), QStringLiteral("FormatError"));
+    QCOMPARE(allResets.size(), 2);
+    QCOMPARE(gridResets.size(), 2);
+    QCOMPARE(all.rowCount(), rows);
+    QCOMPARE(grid.rowCount(), rows);
 }
 
 void TestRepositories::productReadErrorShownOrPassedOn_data()

@@ -1,6 +1,7 @@
 #pragma once
 // The product categories shown as tabs.
 
+#include "core/store_list.h"
 #include "mapClass/categorias.h"
 
 #include <QCoroTask>
@@ -12,8 +13,8 @@ public:
     Q_DISABLE_COPY_MOVE(CategoryRepository)
 
     // Replaced in one go once every row has been read; a failed load leaves it as it was.
-    static inline SharedList<Categorias> cats = std::make_shared<RecordList<Categorias>>();
+    static inline StoreList<Categorias> cats;
 
-    // Gives `cats` after the reload. Failures reach the caller.
-    QCoro::Task<SharedList<Categorias>> retornaCate();
+    // Gives the snapshot of `cats` after the reload. Failures reach the caller.
+    QCoro::Task<RecordSnapshot<Categorias>> retornaCate();
 };

@@ -3,16 +3,14 @@
 #include "core/services/config_service.h"
 #include "core/services/store_server.h"
 
-QCoro::Task<SharedList<Comanda>> CmdRepository::retornaJson()
+QCoro::Task<RecordSnapshot<Comanda>> CmdRepository::retornaJson()
 {
     const QString filter = QStringLiteral("/cmd_nota.NUM_COMANDA between %1 and %2").arg(ConfigService::faixaInicial).arg(ConfigService::faixaFinal);
     const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_MostrarComandasAbertas"), filter),
                                                     StoreServer::kReadTimeoutMillis);
     RecordList<Comanda> rows = rules::readAll<Comanda>(StoreServer::parseReply(response));
-    *comandasList = std::move(rows);
-    // A copy on purpose: QCoro moves from a non-const lvalue given to co_return, which would
-    // empty the static list itself.
-    co_return SharedList<Comanda>(comandasList);
+    comandasList.replace(std::move(rows));
+    co_return comandasList.snapshot();
 }
 
 QCoro::Task<RecordList<CmdProds>> CmdRepository::retornaJsonp(int numComanda)

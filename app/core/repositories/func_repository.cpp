@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <QStringList>
+#include <optional>
 
 using platform::console;
 
@@ -29,6 +30,8 @@ QString firstCodes(const QList<qint64> &codes)
 
 QCoro::Task<> FuncRepository::retornaFunc()
 {
+    // Set once the reply has been parsed, which clears both lists; what a bad row leaves.
+    std::optional<RecordList<Funcs>> read;
     try {
         const QUrl url = StoreServer::address(QStringLiteral("func_GetFuncionarios"), {}, StoreServer::Route::Employees);
         console(QStringLiteral("[FuncRepository] Buscando funcionários... URL: ") + url.toString());
@@ -36,14 +39,22 @@ QCoro::Task<> FuncRepository::retornaFunc()
         console(QStringLiteral("[FuncRepository] Status HTTP: %1").arg(response.status));
 
         const platform::JsonValue body = StoreServer::parseReply(response);
-        funcsList->clear();
-        funcs->clear();
+        read.emplace();
         for (const auto &row : rules::rows(body))
-            funcsList->push_back(std::make_shared<const Funcs>(Funcs::fromJson(row)));
-        for (const auto &func : *funcsList)
-            funcs->append(codeOf(*func));
+            read->push_back(std::make_shared<const Funcs>(Funcs::fromJson(row)));
+        QList<qint64> codes;
+        codes.reserve(qsizetype(read->size()));
+        for (const auto &func : *read)
+            codes.append(codeOf(*func));
+        funcs.replace(std::move(codes));
+        funcsList.replace(std::move(*read));
+        read.reset();
         console(QStringLiteral("[FuncRepository] %1 funcionários carregados. IDs: %2").arg(funcs->size()).arg(firstCodes(*funcs)));
     } catch (...) {
+        if (read) {
+            funcs.clear();
+            funcsList.replace(std::move(*read));
+        }
         console(QStringLiteral("[FuncRepository] ERRO ao carregar funcionários: ") + platform::errorText(std::current_exception()));
         throw;
     }

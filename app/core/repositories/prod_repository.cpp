@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,50 +38,66 @@ void sortByCode(RecordList<Prods> &list)
 
 ProdsNotifier &ProdRepository::prodsShowNot()
 {
-    static ProdsNotifier notifier(prodsShow);
-    return notifier;
+    return prodsShow;
 }
 
-QCoro::Task<SharedList<Prods>> ProdRepository::retornaJson(platform::ScreenContext *context, bool mostrarErro)
+QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenContext *context, bool mostrarErro)
 {
     const auto response =
         co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetProdutos"), QStringLiteral("/COD_TIPO_PROD in (0,4)")));
 
     auto fresh = std::make_shared<RecordList<Prods>>();
+    // What prods becomes once every row has been read: sorted, or in the server's order when a
+    // code is not a number.
+    std::optional<RecordList<Prods>> loaded;
     try {
         const platform::JsonValue body = StoreServer::parseReply(response);
         const auto &rows = rules::rows(body);
         fresh->reserve(rows.size());
         for (const auto &row : rows)
             fresh->push_back(std::make_shared<const Prods>(Prods::fromJson(row)));
-        *prods = *fresh;
-        sortByCode(*prods);
+        loaded = *fresh;
+        sortByCode(*loaded);
     } catch (...) {
-        if (!mostrarErro)
+        if (!mostrarErro) {
+            if (loaded)
+                prods.replace(std::move(*loaded));
             throw;
+        }
         if (context && context->mounted())
             context->showTitleDialog(platform::errorText(std::current_exception()));
     }
-    attProdsShow(*fresh);
-    co_return fresh;
+    // When the grid shows prods itself, attProdsShow leaves prods in the server's order: the
+    // sorted rows are then never seen, and publishing them would only swap the list twice.
+    if (loaded && !prodsShow.follows(prods))
+        prods.replace(std::move(*loaded));
+    const RecordSnapshot<Prods> shown = std::move(fresh);
+    attProdsShow(shown);
+    co_return shown;
 }
 
 void ProdRepository::attProdsShow(const RecordList<Prods> &list)
 {
-    // Copied first: `list` may be the very list prodsShow refers to.
-    RecordList<Prods> rows = list;
-    *prodsShow = std::move(rows);
+    attProdsShow(std::make_shared<const RecordList<Prods>>(list));
+}
+
+void ProdRepository::attProdsShow(RecordSnapshot<Prods> list)
+{
+    prodsShow.refill(std::move(list));
 }
 
 QCoro::Task<> ProdRepository::retornaBarras()
 {
-    barras->clear();
+    barras.clear();
     const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetBarrasVinculadas")));
+    // Published once, with the rows read before any failure.
+    RecordList<Barras> read;
     try {
         const platform::JsonValue body = StoreServer::parseReply(response);
         for (const auto &row : rules::rows(body))
-            barras->push_back(std::make_shared<const Barras>(Barras::fromJson(row)));
+            read.push_back(std::make_shared<const Barras>(Barras::fromJson(row)));
     } catch (...) {
         platform::console(platform::errorText(std::current_exception()));
     }
+    barras.replace(std::move(read));
 }

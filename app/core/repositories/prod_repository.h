@@ -4,6 +4,7 @@
 // `prods` or at filtered lists of their own.
 
 #include "core/repositories/prods_notifier.h"
+#include "core/store_list.h"
 #include "mapClass/barras.h"
 #include "mapClass/prods.h"
 
@@ -20,12 +21,15 @@ public:
     Q_DISABLE_COPY_MOVE(ProdRepository)
 
     // Replaced in one go once every row has been read, then sorted by product code as a number.
-    static inline SharedList<Prods> prods = std::make_shared<RecordList<Prods>>();
-    static inline SharedList<Prods> prodsShow = std::make_shared<RecordList<Prods>>();
-    // Cleared before each load, then filled row by row.
-    static inline SharedList<Barras> barras = std::make_shared<RecordList<Barras>>();
+    static inline StoreList<Prods> prods;
+    // Shows `prods` itself (`prodsShow = prods;`) or a list of its own, such as a filter's result
+    // (`prodsShow = std::make_shared<const RecordList<Prods>>(rows);`). Declared after `prods`,
+    // which it may follow, so that it is destroyed first.
+    static inline ShownList<Prods> prodsShow;
+    // Cleared before each load, then filled row by row; published once per load.
+    static inline StoreList<Barras> barras;
 
-    // Made at its first use, holding the prodsShow list of that moment.
+    // The grid's notifier: prodsShow itself, which says when it shows other rows.
     static ProdsNotifier &prodsShowNot();
 
     // Reloads the products and hands the new rows, in the server's order, to attProdsShow; gives
@@ -33,10 +37,12 @@ public:
     // reply that cannot be read or sorted reaches the caller when `mostrarErro` is false; when it
     // is true, its text is shown in a dialog over `context` and the load goes on with the rows
     // read before the failure.
-    QCoro::Task<SharedList<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true);
+    QCoro::Task<RecordSnapshot<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true);
 
-    // Empties whatever list prodsShow refers to and fills it with `list`.
+    // Puts `list` into whatever list prodsShow refers to: `prods` itself when it follows it,
+    // else its own list. One swap, one signal.
     static void attProdsShow(const RecordList<Prods> &list);
+    static void attProdsShow(RecordSnapshot<Prods> list);
 
     // A failed request reaches the caller with `barras` empty; a reply that cannot be read is
     // logged and keeps the rows read before the failure.

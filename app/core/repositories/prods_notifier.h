@@ -1,34 +1,9 @@
 #pragma once
-// Tells the product grid that the list it shows was replaced or changed. Screens set the value
-// and call notifyListeners() after they change ProdRepository::prodsShow.
+// The product grid hears of a change of the shown products through the shown list itself:
+// ProdRepository::prodsShowNot() is ProdRepository::prodsShow, whose `changed` is emitted by
+// every swap and re-pointing, and by notifyListeners() for screens that ask for a redraw.
 
+#include "core/store_list.h"
 #include "mapClass/prods.h"
 
-#include <QObject>
-
-class ProdsNotifier : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ProdsNotifier(SharedList<Prods> value)
-        : m_value(std::move(value))
-    {
-    }
-
-    const SharedList<Prods> &value() const { return m_value; }
-    // Sets the value; listeners hear of it when it is another list.
-    void setValue(SharedList<Prods> value)
-    {
-        if (value == m_value)
-            return;
-        m_value = std::move(value);
-        emit changed();
-    }
-    void notifyListeners() { emit changed(); }
-
-signals:
-    void changed();
-
-private:
-    SharedList<Prods> m_value;
-};
+using ProdsNotifier = ShownList<Prods>;

@@ -4,17 +4,24 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 
+#include <optional>
+
 QCoro::Task<> TaraRepository::retornaTaras()
 {
+    // Set once a reply has arrived, which clears the list; published once, with the rows read
+    // before any failure.
+    std::optional<RecordList<ProdTara>> read;
     try {
         const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetProdutoTara")));
-        taras->clear();
+        read.emplace();
         const platform::JsonValue body = StoreServer::parseReply(response);
         for (const auto &row : rules::rows(body))
-            taras->push_back(std::make_shared<const ProdTara>(ProdTara::fromJson(row)));
+            read->push_back(std::make_shared<const ProdTara>(ProdTara::fromJson(row)));
     } catch (...) {
         platform::console(QStringLiteral("[TaraRepository] Erro ao buscar taras: ") + platform::errorText(std::current_exception()));
     }
+    if (read)
+        taras.replace(std::move(*read));
 }
 
 QString TaraRepository::getTaraPorProduto(const QString &codProd)

@@ -1,6 +1,7 @@
 #pragma once
 // Product tares, sent to the scale before weighing.
 
+#include "core/store_list.h"
 #include "mapClass/prod_tara.h"
 
 #include <QCoroTask>
@@ -11,8 +12,8 @@ public:
     TaraRepository() = default;
     Q_DISABLE_COPY_MOVE(TaraRepository)
 
-    // Cleared when a reply arrives, then filled row by row.
-    static inline SharedList<ProdTara> taras = std::make_shared<RecordList<ProdTara>>();
+    // Cleared when a reply arrives, then filled row by row; published once per load.
+    static inline StoreList<ProdTara> taras;
 
     // Never fails: problems are logged.
     QCoro::Task<> retornaTaras();

@@ -1,0 +1,260 @@
+// The snapshot lists, the shown list that follows another, the model and view over them, the
+// order state's change signals, and the one reset of all of them.
+
+#include "BaseConfigs/local_cmd.h"
+#include "core/repositories/category_repository.h"
+#include "core/repositories/cmd_repository.h"
+#include "core/repositories/func_repository.h"
+#include "core/repositories/prod_repository.h"
+#include "core/repositories/tara_repository.h"
+#include "core/store_list_model.h"
+#include "core/store_lists.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+std::shared_ptr<const Prods> product(const QString &code)
+{
+    Prods p;
+    p.codProd = code;
+    p.descricao = QStringLiteral("Produto ") + code;
+    return std::make_shared<const Prods>(p);
+}
+
+RecordList<Prods> products(const QStringList &codes)
+{
+    RecordList<Prods> out;
+    for (const QString &code : codes)
+        out.push_back(product(code));
+    return out;
+}
+
+QStringList codes(const RecordList<Prods> &list)
+{
+    QStringList out;
+    for (const auto &p : list)
+        out << p->codProd;
+    return out;
+}
+
+QStringList shownCodes(const QAbstractItemModel &model)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out << model.index(row, 0).data().toString();
+    return out;
+}
+
+QVariant codeRole(const Prods &p, int role)
+{
+    return role == Qt::DisplayRole ? QVariant(p.codProd) : QVariant();
+}
+
+} // namespace
+
+class TestStoreLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { StoreLists::resetAll(); }
+
+    void swapEmitsOnceAndModelShowsNewRows();
+    void shownListFollowsOrOwns();
+    void viewScrollsAndFiltersLargeList();
+    void orderStateSignalsOnRealChanges();
+    void resetClearsAll();
+};
+
+void TestStoreLists::swapEmitsOnceAndModelShowsNewRows()
+{
+    StoreList<Prods> list;
+    StoreListModel<Prods> model(list, codeRole);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy swaps(&list, &SnapshotSignals::changed);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    list.replace(products({"1", "2", "3"}));
+    QCOMPARE(swaps.size(), 1);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(shownCodes(model), (QStringList{"1", "2", "3"}));
+
+    // A reader's snapshot stays as it was when the list is swapped under it.
+    const RecordSnapshot<Prods> kept = list.snapshot();
+    list.replace(products({"7"}));
+    QCOMPARE(codes(*kept), (QStringList{"1", "2", "3"}));
+    QCOMPARE(shownCodes(model), QStringList{"7"});
+    QCOMPARE(model.recordAt(0), list->front().get());
+    QCOMPARE(model.recordAt(1), nullptr);
+    QCOMPARE(swaps.size(), 2);
+
+    list.clear();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(swaps.size(), 3);
+}
+
+void TestStoreLists::shownListFollowsOrOwns()
+{
+    StoreList<Prods> all;
+    ShownList<Prods> shown;
+    StoreListModel<Prods> model(shown, codeRole);
+    all.replace(products({"10", "9"}));
+    QSignalSpy swaps(&shown, &SnapshotSignals::changed);
+
+    // Pointed at the list itself: same snapshot, and every swap of the list reaches the shown one.
+    shown = all;
+    QVERIFY(shown.follows(all));
+    QCOMPARE(shown.snapshot(), all.snapshot());
+    QCOMPARE(swaps.size(), 1);
+    shown = all; // already shown: nothing changes
+    QCOMPARE(swaps.size(), 1);
+    all.replace(products({"1", "2", "3"}));
+    QCOMPARE(swaps.size(), 2);
+    QCOMPARE(shownCodes(model), (QStringList{"1", "2", "3"}));
+
+    // refill writes into the list it refers to.
+    shown.refill(std::make_shared<const RecordList<Prods>>(products({"5", "4"})));
+    QCOMPARE(codes(*all), (QStringList{"5", "4"}));
+    QCOMPARE(swaps.size(), 3);
+
+    // A filtered list of its own: the list's swaps no longer reach it, and refill stays in it.
+    RecordList<Prods> filtered;
+    for (const auto &p : *all)
+        if (p->codProd.contains(u'4'))
+            filtered.push_back(p);
+    shown = std::make_shared<const RecordList<Prods>>(filtered);
+    QVERIFY(!shown.follows(all));
+    QCOMPARE(swaps.size(), 4);
+    all.replace(products({"8"}));
+    QCOMPARE(swaps.size(), 4);
+    QCOMPARE(shownCodes(model), QStringList{"4"});
+    shown.refill(std::make_shared<const RecordList<Prods>>(products({"6"})));
+    QCOMPARE(codes(*all), QStringList{"8"});
+    QCOMPARE(codes(*shown), QStringList{"6"});
+
+    // The products' notifier is the shown list, and its explicit notification still reaches listeners.
+    QCOMPARE(&ProdRepository::prodsShowNot(), &ProdRepository::prodsShow);
+    QSignalSpy notified(&ProdRepository::prodsShowNot(), &ProdsNotifier::changed);
+    ProdRepository::prodsShowNot().notifyListeners();
+    QCOMPARE(notified.size(), 1);
+}
+
+void TestStoreLists::viewScrollsAndFiltersLargeList()
+{
+    // A view with a delegate over 50,000 products, filtered as a keypad would, one keystroke at a time.
+    QStringList many;
+    for (int i = 1; i <= 50000; ++i)
+        many << QString::number(i);
+    ProdRepository::prods.replace(products(many));
+    ProdRepository::prodsShow = ProdRepository::prods;
+
+    StoreListModel<Prods> model(ProdRepository::prodsShow, codeRole);
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(300, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(model.rowCount(), 50000);
+    view.scrollToBottom();
+    const QModelIndex last = model.index(49999, 0);
+    QTRY_VERIFY(view.viewport()->rect().contains(view.visualRect(last)));
+    QCOMPARE(view.indexAt(view.visualRect(last).center()).data().toString(), QStringLiteral("50000"));
+
+    const auto filter = [](const QString &typed) {
+        RecordList<Prods> rows;
+        for (const auto &p : *ProdRepository::prods)
+            if (p->codProd.contains(typed))
+                rows.push_back(p);
+        ProdRepository::prodsShow = std::make_shared<const RecordList<Prods>>(std::move(rows));
+    };
+    filter(QStringLiteral("4"));
+    filter(QStringLiteral("49"));
+    filter(QStringLiteral("4999"));
+    QCOMPARE(shownCodes(model), (QStringList{"4999", "14999", "24999", "34999", "44999", "49990", "49991", "49992", "49993", "49994",
+                                             "49995", "49996", "49997", "49998", "49999"}));
+    QTRY_COMPARE(view.indexAt(QPoint(5, 5)).data().toString(), QStringLiteral("4999"));
+
+    // "Início": the whole list again, the same list as prods.
+    ProdRepository::prodsShow = ProdRepository::prods;
+    QCOMPARE(model.rowCount(), 50000);
+}
+
+void TestStoreLists::orderStateSignalsOnRealChanges()
+{
+    QSignalSpy numero(LocalCmd::numComanda.notifier(), &ValueSignals::changed);
+    QSignalSpy aberta(LocalCmd::cmdAberta.notifier(), &ValueSignals::changed);
+    QSignalSpy itens(LocalCmd::qtdeItens.notifier(), &ValueSignals::changed);
+
+    LocalCmd::numComanda = 5;
+    LocalCmd::numComanda = 5;
+    QCOMPARE(numero.size(), 1);
+    const int n = LocalCmd::numComanda;
+    QCOMPARE(n, 5);
+    // Comanda numbers past 32 bits.
+    LocalCmd::numComanda = Q_INT64_C(3000000000);
+    QCOMPARE(LocalCmd::numComanda.get(), Q_INT64_C(3000000000));
+    QCOMPARE(numero.size(), 2);
+
+    LocalCmd::cmdAberta = true;
+    QVERIFY(LocalCmd::cmdAberta);
+    LocalCmd::cmdAberta = true;
+    QCOMPARE(aberta.size(), 1);
+
+    LocalCmd::qtdeItens += 1;
+    ++LocalCmd::qtdeItens;
+    QCOMPARE(LocalCmd::qtdeItens.get(), qint64(2));
+    QCOMPARE(itens.size(), 2);
+
+    LocalCmd::prodSelected = product(QStringLiteral("42"));
+    QCOMPARE(LocalCmd::prodSelected->codProd, QStringLiteral("42"));
+    QVERIFY(LocalCmd::documento->isEmpty());
+}
+
+void TestStoreLists::resetClearsAll()
+{
+    ProdRepository::prods.replace(products({"1"}));
+    ProdRepository::prodsShow = ProdRepository::prods;
+    ProdRepository::barras.replace(RecordList<Barras>{std::make_shared<const Barras>()});
+    CategoryRepository::cats.replace(RecordList<Categorias>{std::make_shared<const Categorias>()});
+    FuncRepository::funcsList.replace(RecordList<Funcs>{std::make_shared<const Funcs>()});
+    FuncRepository::funcs.replace(QList<qint64>{7});
+    TaraRepository::taras.replace(RecordList<ProdTara>{std::make_shared<const ProdTara>()});
+    CmdRepository::comandasList.replace(RecordList<Comanda>{std::make_shared<const Comanda>()});
+    LocalCmd::numComanda = 12;
+    LocalCmd::mesa = 3;
+    LocalCmd::documento = QStringLiteral("D1");
+    LocalCmd::addProdAberto = true;
+    LocalCmd::prodController().setText(QStringLiteral("12"));
+
+    QSignalSpy prodsSwaps(&ProdRepository::prods, &SnapshotSignals::changed);
+    QSignalSpy comandasSwaps(&CmdRepository::comandasList, &SnapshotSignals::changed);
+    QSignalSpy mesa(LocalCmd::mesa.notifier(), &ValueSignals::changed);
+    StoreLists::resetAll();
+
+    QVERIFY(ProdRepository::prods->empty());
+    QVERIFY(ProdRepository::prodsShow->empty());
+    QVERIFY(!ProdRepository::prodsShow.follows(ProdRepository::prods));
+    QVERIFY(ProdRepository::barras->empty());
+    QVERIFY(CategoryRepository::cats->empty());
+    QVERIFY(FuncRepository::funcsList->empty());
+    QVERIFY(FuncRepository::funcs->isEmpty());
+    QVERIFY(TaraRepository::taras->empty());
+    QVERIFY(CmdRepository::comandasList->empty());
+    QCOMPARE(prodsSwaps.size(), 1);
+    QCOMPARE(comandasSwaps.size(), 1);
+    QCOMPARE(mesa.size(), 1);
+    QCOMPARE(LocalCmd::numComanda.get(), qint64(0));
+    QCOMPARE(LocalCmd::mesa.get(), 0);
+    QCOMPARE(LocalCmd::documento.get(), QString());
+    QVERIFY(!LocalCmd::addProdAberto);
+    QVERIFY(LocalCmd::prodController().text().isEmpty());
+    QVERIFY(LocalCmd::prodSelected->codProd.isEmpty());
+}
+
+QTEST_MAIN(TestStoreLists)
+#include "tst_store_lists.moc"
