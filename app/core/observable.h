@@ -45,6 +45,9 @@ public:
             return &m_value;
     }
 
+    // The record a pointer value points at: `*LocalCmd::prodSelected`.
+    decltype(auto) operator*() const requires requires(const T &value) { *value; } { return *m_value; }
+
     // Emits `changed` only when the value really changes.
     void set(T value)
     {

@@ -68,6 +68,7 @@ private slots:
     void viewScrollsAndFiltersLargeList();
     void orderStateSignalsOnRealChanges();
     void resetClearsAll();
+    void readSyntaxStaysAsItWas();
 };
 
 void TestStoreLists::swapEmitsOnceAndModelShowsNewRows()
@@ -254,6 +255,39 @@ void TestStoreLists::resetClearsAll()
     QVERIFY(!LocalCmd::addProdAberto);
     QVERIFY(LocalCmd::prodController().text().isEmpty());
     QVERIFY(LocalCmd::prodSelected->codProd.isEmpty());
+}
+
+// Screens read the lists and the order state as plain shared lists and values; this must keep
+// compiling and meaning the same.
+void TestStoreLists::readSyntaxStaysAsItWas()
+{
+    ProdRepository::prods.replace(products({"3", "4"}));
+    QCOMPARE(ProdRepository::prods->size(), std::size_t(2));
+    QCOMPARE((*ProdRepository::prods)[1]->codProd, QStringLiteral("4"));
+    QStringList seen;
+    for (const auto &p : *ProdRepository::prods)
+        seen << p->codProd;
+    QCOMPARE(seen, (QStringList{"3", "4"}));
+    ProdRepository::prodsShow = ProdRepository::prods;
+    QCOMPARE(ProdRepository::prodsShowNot().value()->size(), std::size_t(2));
+
+    LocalCmd::numComanda = 5;
+    int n = LocalCmd::numComanda;
+    LocalCmd::cmdAberta = true;
+    if (LocalCmd::cmdAberta)
+        n += 1;
+    QCOMPARE(n, 6);
+    QVERIFY(LocalCmd::numComanda > 0 && LocalCmd::numComanda == 5);
+    QCOMPARE(QString::number(LocalCmd::numComanda), QStringLiteral("5"));
+    QCOMPARE(QStringLiteral("%1").arg(LocalCmd::numComanda), QStringLiteral("5"));
+    LocalCmd::campoMesa = !LocalCmd::campoMesa;
+    QVERIFY(LocalCmd::campoMesa);
+    LocalCmd::documento = QStringLiteral("D9");
+    const QString documento = LocalCmd::documento;
+    QCOMPARE(documento, QStringLiteral("D9"));
+    LocalCmd::prodSelected = (*ProdRepository::prods)[0];
+    const Prods &chosen = *LocalCmd::prodSelected;
+    QCOMPARE(chosen.codProd, QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestStoreLists)
