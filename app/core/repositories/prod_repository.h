@@ -26,7 +26,8 @@ public:
     // (`prodsShow = std::make_shared<const RecordList<Prods>>(rows);`). Declared after `prods`,
     // which it may follow, so that it is destroyed first.
     static inline ShownList<Prods> prodsShow;
-    // Cleared before each load, then filled row by row; published once per load.
+    // Emptied when a load starts; once the reply has been read, its rows (those before a bad
+    // row, when one is bad) are published in one swap.
     static inline StoreList<Barras> barras;
 
     // The grid's notifier: prodsShow itself, which says when it shows other rows.
@@ -36,7 +37,8 @@ public:
     // that new list. A request that fails (no connection, time-out) always reaches the caller. A
     // reply that cannot be read or sorted reaches the caller when `mostrarErro` is false; when it
     // is true, its text is shown in a dialog over `context` and the load goes on with the rows
-    // read before the failure.
+    // read before the failure. While prodsShow shows prods itself, prods ends in the server's
+    // order, since attProdsShow refills the list prodsShow refers to.
     QCoro::Task<RecordSnapshot<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true);
 
     // Puts `list` into whatever list prodsShow refers to: `prods` itself when it follows it,
