@@ -1,16 +1,19 @@
 // How long the terminal takes to load a large store's products: from the request to a filled and
-// sorted ProdRepository::prods, against the bare HTTP fetch plus a plain JSON parse of the same
-// body, both in the same run against the same simulator.
+// sorted ProdRepository::prods, against a floor in the same run against the same simulator: a bare
+// QNetworkAccessManager fetch of the same address plus a simdjson parse that touches every value of
+// every row. The floor uses none of the terminal's own code.
 
 #include "BaseConfigs/host_config.h"
 #include "core/repositories/prod_repository.h"
 #include "core/services/store_server.h"
-#include "platform/json.h"
 #include "storesimfixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,6 +21,9 @@
 #include <exception>
 #include <functional>
 #include <vector>
+
+#include <QCoroNetworkReply>
+#include <simdjson.h>
 
 namespace {
 
@@ -44,6 +50,32 @@ double timeOnce(const std::function<QCoro::Task<>()> &body)
     if (!done)
         loop.exec();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Touches every value of every row, as reading the rows into records must. The DOM parser picks
+// the fastest kernel of this processor at run time.
+std::size_t touchAll(const QByteArray &body, std::size_t &rows)
+{
+    static simdjson::dom::parser parser;
+    rows = 0;
+    std::size_t fields = 0;
+    simdjson::dom::array array;
+    if (parser.parse(body.constData(), std::size_t(body.size())).get_array().get(array))
+        return 0;
+    for (simdjson::dom::element row : array) {
+        simdjson::dom::object object;
+        if (row.get_object().get(object))
+            continue;
+        ++rows;
+        for (auto field : object) {
+            std::string_view text;
+            if (field.value.is_string() && !field.value.get_string().get(text))
+                fields += text.size();
+            else
+                fields += field.key.size();
+        }
+    }
+    return fields;
 }
 
 double median(std::vector<double> values)
@@ -75,10 +107,15 @@ int main(int argc, char **argv)
     const QUrl url = StoreServer::address(QStringLiteral("func_GetProdutos"), QStringLiteral("/COD_TIPO_PROD in (0,4)"));
     std::size_t bareRows = 0;
     qsizetype bytes = 0;
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setRawHeader("authorization", sim.authorization());
     const auto bare = [&]() -> QCoro::Task<> {
-        const auto response = co_await StoreServer::get(url);
-        bytes = response.body.size();
-        bareRows = platform::parseJson(response.text()).items().size();
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        co_await qCoro(reply.get()).waitForFinished();
+        const QByteArray body = reply->readAll();
+        bytes = body.size();
+        touchAll(body, bareRows);
     };
     const auto full = []() -> QCoro::Task<> { co_await ProdRepository().retornaJson(nullptr, false); };
 
@@ -92,7 +129,9 @@ int main(int argc, char **argv)
     }
 
     std::printf("produtos: %zu linhas, %lld bytes, %d execuções (mediana)\n", ProdRepository::prods->size(), qlonglong(bytes), runs);
-    std::printf("busca HTTP + parse JSON:            %8.1f ms (%zu linhas)\n", median(bareTimes), bareRows);
-    std::printf("ProdRepository::retornaJson total:  %8.1f ms (preenchida e ordenada)\n", median(fullTimes));
+    const double floorMs = median(bareTimes), fullMs = median(fullTimes);
+    std::printf("base: QNAM + simdjson (cada valor):  %8.1f ms (%zu linhas)\n", floorMs, bareRows);
+    std::printf("ProdRepository::retornaJson total:  %8.1f ms (preenchida e ordenada)\n", fullMs);
+    std::printf("razão: %.2f (meta <= 1.5)\n", fullMs / floorMs);
     return 0;
 }

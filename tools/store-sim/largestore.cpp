@@ -1,5 +1,8 @@
 #include "largestore.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <array>
@@ -44,19 +47,54 @@ std::string money(double value)
     return QString::number(value, 'f', 2).toStdString();
 }
 
+// A category picture about the size of a shop's own photo (a few tens of kilobytes of PNG), so that
+// loading and decoding the category list costs what it costs in a real store.
+std::string categoryPicture(Sequence &random, int index)
+{
+    constexpr int side = 160;
+    QImage image(side, side, QImage::Format_RGB32);
+    const int hue = (index * 37) % 360;
+    for (int y = 0; y < side; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const QColor colour = QColor::fromHsv(hue, 80 + (x + y) * 100 / (2 * side), 140 + random.below(100));
+            line[x] = colour.rgb();
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64().toStdString();
+}
+
+const std::array secoes = {"PADARIA", "BEBIDAS", "FRIOS E LATICÍNIOS", "HORTIFRUTI", "AÇOUGUE", "MERCEARIA",
+                           "CONGELADOS", "LIMPEZA", "HIGIENE", "DOCES", "SALGADOS", "LANCHES",
+                           "PRATOS DO DIA", "SOBREMESAS", "CAFÉS", "SUCOS", "CERVEJAS", "VINHOS",
+                           "PEIXARIA", "ROTISSERIA", "PIZZAS", "MASSAS", "GRÃOS", "TEMPEROS"};
+
 } // namespace
 
 Seed makeLargeStore(const Seed &base, int produtos, int comandas)
 {
     Seed seed;
     seed.funcionarios = base.funcionarios;
-    seed.categorias = base.categorias;
+    Sequence random;
+    seed.categorias = Json::array();
+    for (int i = 0; i < int(secoes.size()); ++i) {
+        Json categoria = Json::object();
+        categoria["COD_CATEGORIA"] = std::to_string(i + 1);
+        categoria["DESCRICAO"] = secoes[size_t(i)];
+        categoria["ORDEM"] = std::to_string(i + 1);
+        categoria["CHK_ATIVO"] = "T";
+        categoria["IMAGEM_BASE64"] = categoryPicture(random, i);
+        seed.categorias.push_back(std::move(categoria));
+    }
     seed.digitais = base.digitais;
     seed.observacoes = base.observacoes;
     seed.configuracao = base.configuracao;
     seed.configMobile = base.configMobile;
 
-    Sequence random;
     const int categorias = int(seed.categorias.size());
     seed.produtos.reserve(size_t(produtos));
     for (int code = 1; code <= produtos; ++code) {
