@@ -107,13 +107,13 @@ QString jsonText(const engine::Value &value)
 void reportWindow(QWidget *view)
 {
     const QWidget *window = view->window();
-    const QRect frame = window->geometry();
+    // The frame's position (where the window was placed) and the client size.
     report(QStringLiteral("window frameless=%1 %2,%3 %4x%5")
                .arg(window->windowFlags().testFlag(Qt::FramelessWindowHint) ? 1 : 0)
-               .arg(frame.x())
-               .arg(frame.y())
-               .arg(frame.width())
-               .arg(frame.height()));
+               .arg(window->x())
+               .arg(window->y())
+               .arg(window->width())
+               .arg(window->height()));
 }
 
 QCoro::Task<> runCalls(engine::BinaryMessenger *messenger, QList<Call> calls, QWidget *view, bool close)
