@@ -47,5 +47,8 @@ QString PickFile(QWidget *owner, const QString &windowsFilter, const QString &ti
 {
     static QtFilePicker real;
     FilePicker *picker = g_picker ? g_picker : &real;
-    return picker->getOpenFileName(owner, title, QtNameFilters(windowsFilter));
+    const QString path = picker->getOpenFileName(owner, title, QtNameFilters(windowsFilter));
+    // The dialog's path buffer holds 1040 wide characters with the terminating NUL: a longer
+    // choice fails the dialog, which reads as cancelled.
+    return path.size() < PathBufferSize ? path : QString();
 }

@@ -23,5 +23,8 @@ void SetFilePicker(FilePicker *picker);
 // description, ";" read as " " and "*.*" as "*".
 QString QtNameFilters(const QString &windowsFilter);
 
-// Shows the dialog owned by `owner`: the chosen full path, or "" when cancelled or failing.
+inline constexpr qsizetype PathBufferSize = 1040;
+
+// Shows the dialog owned by `owner`: the chosen full path, or "" when cancelled or failing
+// (a path of PathBufferSize characters or more does not fit the dialog's buffer).
 QString PickFile(QWidget *owner, const QString &windowsFilter, const QString &title);

@@ -46,6 +46,13 @@ QString success(const MethodResult &result)
     return result.isSuccess() ? QStringLiteral("ok") : QStringLiteral("not ok: %1 %2").arg(result.errorCode(), result.errorMessage().value_or(QString()));
 }
 
+BizerbaServices withDriver(OposDriver *driver)
+{
+    BizerbaServices services;
+    services.driver = driver;
+    return services;
+}
+
 // Journal lines of the scale after the connection's four calls.
 QStringList scaleCallsAfterConnect(std::size_t from)
 {
@@ -186,6 +193,12 @@ void TestBizerbaChannel::pickers()
     QCOMPARE(picker.filters, QStringLiteral("Videos (*.mp4;*.wmv;*.avi;*.mov;*.mkv) (*.mp4 *.wmv *.avi *.mov *.mkv);;"
                                             "Todos os arquivos (*.*) (*)"));
     QCOMPARE(picker.calls, 3);
+
+    // The dialog's buffer holds 1039 characters of path.
+    picker.answer = "/" + QString(1038, 'a');
+    QCOMPARE(fixture.call("labelPickLayout"), MethodResult::success(picker.answer));
+    picker.answer += 'a';
+    QCOMPARE(fixture.call("labelPickLayout"), MethodResult::success(""));
     SetFilePicker(nullptr);
 }
 
@@ -214,7 +227,7 @@ void TestBizerbaChannel::scaleWithoutControls()
 {
     SupportFolder folder;
     OposDriver driver;
-    ChannelFixture fixture({&driver});
+    ChannelFixture fixture(withDriver(&driver));
     const MethodResult missing =
         MethodResult::error("scale", QStringLiteral("Falha ao criar objeto da balanca Bizerba: 0x80040154"));
     QCOMPARE(fixture.call("scaleConnect"), missing);
@@ -231,7 +244,7 @@ void TestBizerbaChannel::scaleConnects()
     SupportFolder folder;
     SimFixture sim;
     OposDriver driver;
-    ChannelFixture fixture({&driver});
+    ChannelFixture fixture(withDriver(&driver));
     QCOMPARE(fixture.call("scaleConnect"), MethodResult::success());
     QCOMPARE(SimFixture::lines(), (QStringList{
         "scale method Open(BSTR \"BizerbaScale1\")",
@@ -311,7 +324,7 @@ void TestBizerbaChannel::priceAndTare()
     SupportFolder folder;
     SimFixture sim;
     OposDriver driver;
-    ChannelFixture fixture({&driver});
+    ChannelFixture fixture(withDriver(&driver));
     // Connects first when no scale is held.
     QCOMPARE(success(fixture.call(method, arguments)), QStringLiteral("ok"));
     QCOMPARE(scaleCallsAfterConnect(0), calls);
@@ -322,7 +335,7 @@ void TestBizerbaChannel::weights()
     SupportFolder folder;
     SimFixture sim(QJsonObject{{"weights", QJsonArray{"0.750", "12-3", "sem peso", "-2147483648", "2147483648", "99999999999"}}});
     OposDriver driver;
-    ChannelFixture fixture({&driver});
+    ChannelFixture fixture(withDriver(&driver));
     QCOMPARE(fixture.call("scaleReadWeight"), MethodResult::success(750));
     QCOMPARE(SimFixture::lines().last(), QStringLiteral("scale method DirectIO(I4 900, I4& 5000, BSTR& \"1\")"));
     QCOMPARE(fixture.call("scaleReadWeight"), MethodResult::success(-123));
@@ -366,7 +379,7 @@ void TestBizerbaChannel::labelFields()
     QVERIFY(WriteSettingString("LabelLayout", layout.fileName()));
     SimFixture sim(QJsonObject{{"spool", folder.path("spool")}});
     OposDriver driver;
-    ChannelFixture fixture({&driver});
+    ChannelFixture fixture(withDriver(&driver));
     QCOMPARE(success(fixture.call("printLabel", ValueMap{{"fields", fields}})), QStringLiteral("ok"));
 
     QStringList expected{
@@ -393,7 +406,7 @@ void TestBizerbaChannel::labelArgumentsOfOtherTypes()
     QVERIFY(WriteSettingString("LabelLayout", layout.fileName()));
     SimFixture sim(QJsonObject{{"spool", folder.path("spool")}});
     OposDriver driver;
-    ChannelFixture fixture({&driver});
+    ChannelFixture fixture(withDriver(&driver));
 
     // qrContent not a text: no QR code at all.
     QCOMPARE(success(fixture.call("printLabel", ValueMap{{"qrField", 31}, {"qrContent", 123}})), QStringLiteral("ok"));
