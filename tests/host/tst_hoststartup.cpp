@@ -127,30 +127,33 @@ void TestHostStartup::channel_data()
 {
     QTest::addColumn<bool>("bizerba");
     QTest::addColumn<QString>("platform");
-    QTest::addColumn<bool>("script");
+    QTest::addColumn<QByteArray>("script"); // the OPOS stand-in's, none when empty
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expected"); // in this order, each the start of a line
 
     const QString screen = screenConfig("screen-1920x1080.json");
     QTest::newRow("Bizerba mode: borderless over the monitor, both ways")
-        << true << screen << false
+        << true << screen << QByteArray()
         << QStringList{"--call", "getBizerbaMode", "--call", "applyWindowMode", R"({"enabled":false})",
                        "--call", "applyWindowMode", R"({"enabled":true})"}
-        << QStringList{"window frameless=1 0,0 1920x1079", "reply getBizerbaMode ok true",
+        << QStringList{"reply getBizerbaMode ok true", "window frameless=1 0,0 1920x1079",
                        "reply applyWindowMode ok null", "window frameless=0 320,140 1280x799",
                        "reply applyWindowMode ok null", "window frameless=1 0,0 1920x1079", "done"};
-    QTest::newRow("ordinary window") << false << screen << false << QStringList{"--call", "getBizerbaMode"}
-                                     << QStringList{"window frameless=0 320,140 1280x799", "reply getBizerbaMode ok false"};
+    QTest::newRow("ordinary window") << false << screen << QByteArray() << QStringList{"--call", "getBizerbaMode"}
+                                     << QStringList{"reply getBizerbaMode ok false", "window frameless=0 320,140 1280x799"};
     QTest::newRow("dpr 1.5: centred by physical pixels")
-        << false << screenConfig("screen-1920x1080-dpr1.5.json") << false << QStringList{}
+        << false << screenConfig("screen-1920x1080-dpr1.5.json") << QByteArray() << QStringList{}
         << QStringList{"window frameless=0 800,410 1280x799"};
+    QTest::newRow("broken script registers nothing")
+        << true << screen << QByteArray("broken {") << QStringList{"--call", "scaleConnect"}
+        << QStringList{"reply scaleConnect error scale Falha ao criar objeto da balanca Bizerba: 0x80040154"};
     QTest::newRow("no OPOS controls")
-        << true << screen << false << QStringList{"--call", "scaleConnect", "--call", "printLabel", "{}"}
+        << true << screen << QByteArray() << QStringList{"--call", "scaleConnect", "--call", "printLabel", "{}"}
         << QStringList{"reply scaleConnect error scale Falha ao criar objeto da balanca Bizerba: 0x80040154",
                        "reply printLabel error printer Falha ao criar objeto da impressora Bizerba: 0x80040154 "
                        "(BizerbaOPOSPrinter64.ocx registrado?)"};
     QTest::newRow("stand-in controls: weight, label, id")
-        << true << screen << true
+        << true << screen << QByteArray(R"({"weights":["0.750"]})")
         << QStringList{"--call", "scaleConnect", "--call", "scaleReadWeight", "--call", "getHardwareId",
                        "--call", "printLabel", R"({"fields":{"73":"Pão"},"qrField":31,"qrContent":"42"})",
                        "--call", "Disconnect", "--call", "setBizerbaMode", R"({"enabled":false})", "--close"}
@@ -163,7 +166,7 @@ void TestHostStartup::channel()
 {
     QFETCH(bool, bizerba);
     QFETCH(QString, platform);
-    QFETCH(bool, script);
+    QFETCH(QByteArray, script);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, expected);
 
@@ -178,10 +181,10 @@ void TestHostStartup::channel()
     environment.insert("QUILLO_APP_SUPPORT_DIR", support.path());
     environment.insert("QUILLO_SMBIOS_DIR", QStringLiteral(HOST_DEMO_SMBIOS_DIR));
     environment.remove("QUILLO_OPOS_SIM");
-    if (script) {
+    if (!script.isEmpty()) {
         QFile file(support.filePath("opos.json"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"weights":["0.750"]})");
+        file.write(script);
         environment.insert("QUILLO_OPOS_SIM", file.fileName());
     }
 
@@ -195,8 +198,10 @@ void TestHostStartup::channel()
         QFAIL("quillo did not end");
     }
     const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             qPrintable(output + QString::fromUtf8(process.readAllStandardError())));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(output + errors));
+    if (script.startsWith("broken"))
+        QVERIFY2(errors.contains("[opos-sim] script") && errors.contains("no controls registered"), qPrintable(errors));
     const QStringList lines = output.split('\n');
     qsizetype at = 0;
     for (const QString &line : expected) {
@@ -205,7 +210,7 @@ void TestHostStartup::channel()
         QVERIFY2(at < lines.size(), qPrintable(QStringLiteral("missing \"%1\" (in order) in:\n%2").arg(line, output)));
         ++at;
     }
-    if (script) {
+    if (script.contains("weights")) {
         QVERIFY(QFile::exists(support.filePath("label-spool/label-000001.png")));
         QVERIFY(QFile::exists(support.filePath("label-spool/label-000001.json")));
         // The setting written through the channel reached the settings file.

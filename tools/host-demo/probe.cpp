@@ -1,7 +1,7 @@
 // host-demo's application library: instead of the terminal it turns its arguments
 // "--call METHOD [JSON]" into calls on the "bizerba" channel, one after another, and prints a line
-// "reply METHOD ..." for each, with a "window ..." line before the first call and after every
-// applyWindowMode. Then it ends the program (by closing the window with "--close").
+// "reply METHOD ..." for each, with a "window ..." line after the first reply and after every
+// applyWindowMode (or alone, without calls). Then it ends the program (by closing the window with "--close").
 
 #include <engine/entry.h>
 #include <engine/methodchannel.h>
@@ -116,10 +116,21 @@ void reportWindow(QWidget *view)
                .arg(window->height()));
 }
 
+void finish(QWidget *view, bool close)
+{
+    report(QStringLiteral("done"));
+    if (close)
+        QMetaObject::invokeMethod(view->window(), &QWidget::close, Qt::QueuedConnection);
+    else
+        QCoreApplication::quit();
+}
+
+// Started inside the entry point, so the first call goes out before the host has finished its
+// window: the host's queued delivery must find the channel by then.
 QCoro::Task<> runCalls(engine::BinaryMessenger *messenger, QList<Call> calls, QWidget *view, bool close)
 {
     engine::MethodChannel channel(messenger, QStringLiteral("bizerba"));
-    reportWindow(view);
+    bool first = true;
     for (const Call &call : calls) {
         const QString method = call.method;
         const engine::Value arguments = call.arguments;
@@ -130,14 +141,12 @@ QCoro::Task<> runCalls(engine::BinaryMessenger *messenger, QList<Call> calls, QW
             report(QStringLiteral("reply %1 error %2 %3").arg(method, result.errorCode(), result.errorMessage().value_or(QString())));
         else
             report(QStringLiteral("reply %1 notimplemented").arg(method));
-        if (method == QLatin1String("applyWindowMode"))
+        // The window as start-up left it, then after every change of mode.
+        if (first || method == QLatin1String("applyWindowMode"))
             reportWindow(view);
+        first = false;
     }
-    report(QStringLiteral("done"));
-    if (close)
-        QMetaObject::invokeMethod(view->window(), &QWidget::close, Qt::QueuedConnection);
-    else
-        QCoreApplication::quit();
+    finish(view, close);
 }
 
 } // namespace
@@ -169,10 +178,16 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
     QWidget *view = context->view;
     view->layout()->addWidget(new QLabel(QStringLiteral("host-demo")));
     engine::BinaryMessenger *messenger = context->messenger;
-    // Once the event loop runs, the view sits in the finished main window.
-    QTimer::singleShot(0, qApp, [messenger, calls, view, close] {
-        auto *task = new QCoro::Task<>(runCalls(messenger, calls, view, close));
-        Q_UNUSED(task); // lives until the process ends: the program stops at its end
-    });
+    if (calls.isEmpty()) {
+        // Once the event loop runs, the view sits in the finished main window.
+        QTimer::singleShot(0, qApp, [view, close] {
+            reportWindow(view);
+            finish(view, close);
+        });
+        return 0;
+    }
+    // Lives until the process ends: the program stops at its end.
+    auto *task = new QCoro::Task<>(runCalls(messenger, calls, view, close));
+    Q_UNUSED(task);
     return 0;
 }
