@@ -10,8 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::vector<quint8> buffer(data, data + size);
     const QByteArray id = HardwareIdFromRaw(buffer.data(), buffer.size());
-    // Whatever it found is a prefix and text of the table, never longer than it.
-    if (id.size() > qsizetype(size) + 3)
+    // A UUID, or a prefix and a serial taken from the table, never longer than it.
+    const bool serial = (id.startsWith("BB-") || id.startsWith("SN-")) && id.size() <= qsizetype(size) + 3;
+    if (!id.isEmpty() && id.size() != 36 && !serial)
         __builtin_trap();
     return 0;
 }
