@@ -1,8 +1,14 @@
 #include "mainwindow.h"
 
+#include "bizerbachannel.h"
+#include "oposdriver.h"
+
 #include <engine/viewcontroller.h>
 
-MainWindow::MainWindow(const engine::Project &project) : m_project(project) {}
+MainWindow::MainWindow(const engine::Project &project, SecondScreen *secondScreen)
+    : m_project(project), m_secondScreen(secondScreen)
+{
+}
 
 MainWindow::~MainWindow()
 {
@@ -21,8 +27,12 @@ bool MainWindow::OnCreate()
         return false;
     }
 
-    // Plug-in libraries and the "bizerba" channel are registered here, on
-    // m_viewController->hostMessenger(), once they exist.
+    // No plug-in libraries: the application uses Qt directly. The channel is in place before
+    // this returns; deliveries are queued, so even the entry point's first calls find it.
+    BizerbaServices services;
+    services.driver = &OposDriver::instance();
+    services.secondScreen = m_secondScreen;
+    RegisterBizerbaChannel(m_viewController->hostMessenger(), GetHandle(), services);
 
     SetChildContent(m_viewController->view());
     return true;

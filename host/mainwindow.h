@@ -1,5 +1,6 @@
 #pragma once
-// The main window: it starts the engine from the project and holds the engine's view.
+// The main window: it starts the engine from the project, holds the engine's view and answers
+// the engine's "bizerba" channel.
 
 #include "win32/win32window.h"
 
@@ -11,10 +12,13 @@ namespace engine {
 class ViewController;
 }
 
+class SecondScreen;
+
 class MainWindow : public Win32Window
 {
 public:
-    explicit MainWindow(const engine::Project &project);
+    // `secondScreen` (may be null: none) answers the customer-window methods of the channel.
+    explicit MainWindow(const engine::Project &project, SecondScreen *secondScreen = nullptr);
     ~MainWindow() override;
 
     // Why the engine could not be started, after a failed Create.
@@ -26,6 +30,7 @@ protected:
 
 private:
     engine::Project m_project;
+    SecondScreen *m_secondScreen;
     std::unique_ptr<engine::ViewController> m_viewController;
     QString m_error;
 };

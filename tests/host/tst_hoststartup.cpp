@@ -1,9 +1,12 @@
 // quillo as a whole program: it loads data/libapp.so beside itself, passes the command line on
-// unchanged, opens the main window centred, and exits 0 after a normal run or 1 when the
-// application cannot be started.
+// unchanged, opens the main window centred (or, in Bizerba mode, borderless over the monitor),
+// answers the "bizerba" channel, and exits 0 after a normal run or 1 when the application cannot
+// be started.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -24,6 +27,8 @@ class TestHostStartup : public QObject
 private slots:
     void startup_data();
     void startup();
+    void channel_data();
+    void channel();
 };
 
 void TestHostStartup::startup_data()
@@ -114,6 +119,105 @@ void TestHostStartup::startup()
         QVERIFY2(!output.contains(QLatin1String("window [")), qPrintable(output));
     if (!expectedError.isEmpty())
         QVERIFY2(errors.contains(expectedError), qPrintable(errors));
+}
+
+// The channel probe of tools/host-demo as the application: its arguments become calls on the
+// "bizerba" channel and each reply a line.
+void TestHostStartup::channel_data()
+{
+    QTest::addColumn<bool>("bizerba");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QByteArray>("script"); // the OPOS stand-in's, none when empty
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected"); // in this order, each the start of a line
+
+    const QString screen = screenConfig("screen-1920x1080.json");
+    QTest::newRow("Bizerba mode: borderless over the monitor, both ways")
+        << true << screen << QByteArray()
+        << QStringList{"--call", "getBizerbaMode", "--call", "applyWindowMode", R"({"enabled":false})",
+                       "--call", "applyWindowMode", R"({"enabled":true})"}
+        << QStringList{"reply getBizerbaMode ok true", "window frameless=1 0,0 1920x1079",
+                       "reply applyWindowMode ok null", "window frameless=0 320,140 1280x799",
+                       "reply applyWindowMode ok null", "window frameless=1 0,0 1920x1079", "done"};
+    QTest::newRow("ordinary window") << false << screen << QByteArray() << QStringList{"--call", "getBizerbaMode"}
+                                     << QStringList{"reply getBizerbaMode ok false", "window frameless=0 320,140 1280x799"};
+    QTest::newRow("dpr 1.5: centred by physical pixels")
+        << false << screenConfig("screen-1920x1080-dpr1.5.json") << QByteArray() << QStringList{}
+        << QStringList{"window frameless=0 800,410 1280x799"};
+    QTest::newRow("broken script registers nothing")
+        << true << screen << QByteArray("broken {") << QStringList{"--call", "scaleConnect"}
+        << QStringList{"reply scaleConnect error scale Falha ao criar objeto da balanca Bizerba: 0x80040154"};
+    QTest::newRow("no OPOS controls")
+        << true << screen << QByteArray() << QStringList{"--call", "scaleConnect", "--call", "printLabel", "{}"}
+        << QStringList{"reply scaleConnect error scale Falha ao criar objeto da balanca Bizerba: 0x80040154",
+                       "reply printLabel error printer Falha ao criar objeto da impressora Bizerba: 0x80040154 "
+                       "(BizerbaOPOSPrinter64.ocx registrado?)"};
+    QTest::newRow("stand-in controls: weight, label, id")
+        << true << screen << QByteArray(R"({"weights":["0.750"]})")
+        << QStringList{"--call", "scaleConnect", "--call", "scaleReadWeight", "--call", "getHardwareId",
+                       "--call", "printLabel", R"({"fields":{"73":"Pão"},"qrField":31,"qrContent":"42"})",
+                       "--call", "Disconnect", "--call", "setBizerbaMode", R"({"enabled":false})", "--close"}
+        << QStringList{"reply scaleConnect ok null", "reply scaleReadWeight ok 750",
+                       "reply getHardwareId ok \"44454C4C-5A00-1035-804C-B2C04F543132\"", "reply printLabel ok null",
+                       "reply Disconnect notimplemented", "reply setBizerbaMode ok null", "done"};
+}
+
+void TestHostStartup::channel()
+{
+    QFETCH(bool, bizerba);
+    QFETCH(QString, platform);
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir support;
+    QFile registry(support.filePath("host-registry.json"));
+    QVERIFY(registry.open(QIODevice::WriteOnly));
+    registry.write(QStringLiteral(R"({"Bizerba":{"type":"REG_DWORD","data":%1}})").arg(bizerba ? 1 : 0).toUtf8());
+    registry.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("QUILLO_APP_SUPPORT_DIR", support.path());
+    environment.insert("QUILLO_SMBIOS_DIR", QStringLiteral(HOST_DEMO_SMBIOS_DIR));
+    environment.remove("QUILLO_OPOS_SIM");
+    if (!script.isEmpty()) {
+        QFile file(support.filePath("opos.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script);
+        environment.insert("QUILLO_OPOS_SIM", file.fileName());
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QDir(CasesDir).filePath("hostcase-demo/quillo"), arguments);
+    QVERIFY(process.waitForStarted());
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        QFAIL("quillo did not end");
+    }
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(output + errors));
+    if (script.startsWith("broken"))
+        QVERIFY2(errors.contains("[opos-sim] script") && errors.contains("no controls registered"), qPrintable(errors));
+    const QStringList lines = output.split('\n');
+    qsizetype at = 0;
+    for (const QString &line : expected) {
+        while (at < lines.size() && !lines[at].startsWith(line))
+            ++at;
+        QVERIFY2(at < lines.size(), qPrintable(QStringLiteral("missing \"%1\" (in order) in:\n%2").arg(line, output)));
+        ++at;
+    }
+    if (script.contains("weights")) {
+        QVERIFY(QFile::exists(support.filePath("label-spool/label-000001.png")));
+        QVERIFY(QFile::exists(support.filePath("label-spool/label-000001.json")));
+        // The setting written through the channel reached the settings file.
+        QFile stored(support.filePath("host-registry.json"));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QVERIFY(stored.readAll().contains("\"data\": 0"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHostStartup)

@@ -1,0 +1,315 @@
+// The OPOS driver and label printing over the stand-in controls: the failure texts, what a
+// failed connection takes down, COM initialisation, the label's printer commands unit for unit,
+// and the spooled label read back by a QR reader.
+
+#include "hosttest.h"
+#include "labelprinting.h"
+#include "oposdriver.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+QJsonObject member(int result, int extended = 0)
+{
+    return QJsonObject{{"result", result}, {"extended", extended}};
+}
+
+QString layoutFile(const SupportFolder &folder)
+{
+    QFile layout(folder.path("layout.xml"));
+    layout.open(QIODevice::WriteOnly);
+    return layout.fileName();
+}
+
+QString printed(const QString &data)
+{
+    return QString("printer method PrintNormal(I4 0, BSTR \"%1\")").arg(data);
+}
+
+} // namespace
+
+class TestOposDriver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failureTexts_data();
+    void failureTexts();
+    void failedScaleClaimDisconnectsThePrinter();
+    void failedPrinterClaimKeepsTheScale();
+    void coInitializeFailsThenRetries();
+    void sequences_data();
+    void sequences();
+    void labelCommands();
+    void labelStopsAtTheFirstFailure();
+    void printerRefusesBadCommands();
+    void spooledLabelReadsBack();
+};
+
+void TestOposDriver::failureTexts_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("text");
+
+    auto scale = [](const QJsonObject &members) { return QJsonObject{{"scale", QJsonObject{{"members", members}}}}; };
+    auto printer = [](const QJsonObject &members, const QString &text = {}) {
+        return QJsonObject{{"printer", QJsonObject{{"members", members}, {"text", text}}}};
+    };
+
+    QTest::newRow("scale Open 109: no extended part")
+        << scale({{"Open", member(109, 5)}}) << "connectScale" << "Open falhou: codigo 109";
+    QTest::newRow("scale Claim with extended")
+        << scale({{"ClaimDevice", member(111, 7)}}) << "connectScale" << "ClaimDevice falhou: codigo 111 | extended 7";
+    QTest::newRow("weight 114/203")
+        << scale({{"DirectIO(900)", member(114, 203)}}) << "readWeight"
+        << "DirectIO(900) falhou: codigo 114 | extended 203 (mesmo peso sem movimento)";
+    QTest::newRow("114 with another extended code")
+        << scale({{"DirectIO(900)", member(114, 201)}}) << "readWeight" << "DirectIO(900) falhou: codigo 114 | extended 201";
+    QTest::newRow("scale extended unreadable")
+        << scale({{"DirectIO(900)", member(111)}, {"ResultCodeExtended", QJsonObject{{"hresult", "0x80020003"}}}})
+        << "readWeight" << "DirectIO(900) falhou: codigo 111";
+    QTest::newRow("DirectIO HRESULT")
+        << scale({{"DirectIO(17)", QJsonObject{{"hresult", "0x80020009"}}}}) << "connectScale" << "DirectIO(17): HRESULT 0x80020009";
+    QTest::newRow("DeviceEnabled HRESULT")
+        << scale({{"DeviceEnabled", QJsonObject{{"hresult", "0x80004005"}}}}) << "connectScale" << "DeviceEnabled: HRESULT 0x80004005";
+    QTest::newRow("per 100 g result")
+        << scale({{"SetUnitPriceWithWeightUnit", member(106, 1)}}) << "price100g"
+        << "SetUnitPriceWithWeightUnit falhou: codigo 106 | extended 1";
+    QTest::newRow("UnitPrice HRESULT")
+        << scale({{"UnitPrice", QJsonObject{{"hresult", "0x80020005"}}}}) << "priceKg" << "UnitPrice: HRESULT 0x80020005";
+    QTest::newRow("TareWeight HRESULT")
+        << scale({{"TareWeight", QJsonObject{{"hresult", "0x8002000e"}}}}) << "priceKg" << "TareWeight: HRESULT 0x8002000e";
+    QTest::newRow("printer Open 109 with text")
+        << printer({{"Open", member(109, 4)}}, "Layout ausente") << "connectPrinter"
+        << "Open falhou: codigo 109 | extended 4 | \"Layout ausente\"";
+    QTest::newRow("printer extended unreadable")
+        << printer({{"ClaimDevice", member(112)}, {"ResultCodeExtended", QJsonObject{{"hresult", "0x80020003"}}}})
+        << "connectPrinter" << "ClaimDevice falhou: codigo 112 | extended -1";
+    QTest::newRow("printer text set by the failing call")
+        << printer({{"PageModePrint", QJsonObject{{"result", 111}, {"extended", 2}, {"text", "Sem papel"}}}}) << "label"
+        << "PageModePrint falhou: codigo 111 | extended 2 | \"Sem papel\"";
+    QTest::newRow("claim times out")
+        << QJsonObject{{"claimDelayMs", 3001}} << "connectScale" << "ClaimDevice falhou: codigo 112 | extended 0";
+}
+
+void TestOposDriver::failureTexts()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(QString, operation);
+    QFETCH(QString, text);
+    SupportFolder folder;
+    SimFixture sim(script);
+    QVERIFY(sim.ok);
+    OposDriver driver;
+    QByteArray result;
+    qint32 weight = 99;
+    if (operation == "connectScale")
+        result = driver.ConnectScale();
+    else if (operation == "readWeight")
+        result = driver.ReadWeight(&weight);
+    else if (operation == "price100g")
+        result = driver.SetPriceAndTare(1, 0, false);
+    else if (operation == "priceKg")
+        result = driver.SetPriceAndTare(1, 0, true);
+    else if (operation == "connectPrinter")
+        result = driver.ConnectPrinter();
+    else
+        result = PrintLabel(driver, layoutFile(folder), {}, 0, {});
+    QCOMPARE(QString::fromUtf8(result), text);
+    if (operation == "readWeight")
+        QCOMPARE(weight, 0);
+}
+
+void TestOposDriver::failedScaleClaimDisconnectsThePrinter()
+{
+    SupportFolder folder;
+    SimFixture sim(QJsonObject{{"scale", QJsonObject{{"members", QJsonObject{{"ClaimDevice", member(111)}}}}}});
+    OposDriver driver;
+    QCOMPARE(driver.ConnectPrinter(), QByteArray());
+    const std::size_t from = opossim::Journal().size();
+    QCOMPARE(driver.ConnectScale(), QByteArray("ClaimDevice falhou: codigo 111 | extended 0"));
+    QCOMPARE(SimFixture::lines(from), (QStringList{
+        "scale method Open(BSTR \"BizerbaScale1\")",
+        "scale method ClaimDevice(I4 3000) -> 111",
+        "scale get ResultCodeExtended()",
+        "scale put DeviceEnabled(BOOL 0) -> 103",
+        "scale method ReleaseDevice() -> 103",
+        "scale method Close()",
+        "printer put DeviceEnabled(BOOL 0)",
+        "printer method ReleaseDevice()",
+        "printer method Close()",
+    }));
+    QVERIFY(!driver.scaleHeld());
+    QVERIFY(!driver.printerHeld());
+    // The next label connects the printer again.
+    QCOMPARE(PrintLabel(driver, layoutFile(folder), {}, 0, {}), QByteArray());
+    QVERIFY(driver.printerHeld());
+}
+
+void TestOposDriver::failedPrinterClaimKeepsTheScale()
+{
+    SupportFolder folder;
+    SimFixture sim(QJsonObject{{"printer", QJsonObject{{"members", QJsonObject{{"ClaimDevice", member(111)}}}}}});
+    OposDriver driver;
+    QCOMPARE(driver.ConnectScale(), QByteArray());
+    QCOMPARE(driver.ConnectPrinter(), QByteArray("ClaimDevice falhou: codigo 111 | extended 0"));
+    QVERIFY(driver.scaleHeld());
+    QVERIFY(!driver.printerHeld());
+}
+
+void TestOposDriver::coInitializeFailsThenRetries()
+{
+    SupportFolder folder;
+    SimFixture sim(QJsonObject{{"coInitializeFailures", 1}, {"coInitializeHresult", "0x8000ffff"}});
+    OposDriver driver;
+    QCOMPARE(driver.ConnectScale(), QByteArray("CoInitializeEx falhou: 0x8000ffff"));
+    QVERIFY(opossim::Journal().empty());
+    QCOMPARE(driver.ConnectScale(), QByteArray());
+    QVERIFY(driver.scaleHeld());
+}
+
+void TestOposDriver::sequences_data()
+{
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QString>("expected");
+    const QString esc(QChar(27));
+    QTest::newRow("DOTWIDTH") << EmbeddedSetting("DOTWIDTH=2") << esc + "|*17EBIZBCD;DOTWIDTH=2";
+    QTest::newRow("CORRECTIONLEVEL") << EmbeddedSetting("CORRECTIONLEVEL=0") << esc + "|*24EBIZBCD;CORRECTIONLEVEL=0";
+    QTest::newRow("three letters") << QrSequence("abc") << esc + "|*24Rs204h000w000a-2t-11dabce";
+    QTest::newRow("Pão counts 3 units") << QrSequence("Pão") << esc + "|*24Rs204h000w000a-2t-11dPãoe";
+    QTest::newRow("surrogate pair counts 2") << QrSequence("a\U0001F600") << esc + "|*24Rs204h000w000a-2t-11da\U0001F600e";
+    QTest::newRow("empty") << QrSequence("") << esc + "|*21Rs204h000w000a-2t-11de";
+}
+
+void TestOposDriver::sequences()
+{
+    QFETCH(QString, sequence);
+    QFETCH(QString, expected);
+    QCOMPARE(sequence, expected);
+}
+
+void TestOposDriver::labelCommands()
+{
+    SupportFolder folder;
+    SimFixture sim(QJsonObject{{"spool", folder.path("spool")}});
+    OposDriver driver;
+    const QString layout = layoutFile(folder);
+    const LabelFields fields{{73, "Pão de queijo"}, {1, "0,750"}, {226, "Comanda nº 12"}};
+    QCOMPARE(PrintLabel(driver, layout, fields, 31, "12"), QByteArray());
+
+    const QString esc(QChar(27));
+    const QStringList expected{
+        "printer method Open(BSTR \"BizerbaPOSPrinter1\")",
+        "printer method ClaimDevice(I4 3000)",
+        "printer put DeviceEnabled(BOOL -1)",
+        "printer method DirectIO(I4 6, I4& 1, BSTR& \"\")",
+        "printer method DirectIO(I4 19, I4& 2, BSTR& \"\")",
+        QString("printer method DirectIO(I4 4, I4& 0, BSTR& \"%1\")").arg(layout),
+        "printer method PageModePrint(I4 1)",
+        printed("^[1;0,750"),
+        printed("^[73;Pão de queijo"),
+        printed("^[226;Comanda nº 12"),
+        printed(esc + "|*24EBIZBCD;CORRECTIONLEVEL=0"),
+        printed(esc + "|*17EBIZBCD;DOTWIDTH=2"),
+        printed("^[31;" + esc + "|*23Rs204h000w000a-2t-11d12e"),
+        "printer method PageModePrint(I4 3)",
+    };
+    QCOMPARE(SimFixture::lines(), expected);
+    // The texts reach the control as exact UTF-16: "ã" and "º" one unit each.
+    const auto &journal = opossim::Journal();
+    QCOMPARE(journal[8].args[1].bstrVal.text, std::u16string(u"^[73;P\u00e3o de queijo"));
+
+    // The printer stays connected: the next label starts at DirectIO(6).
+    const std::size_t from = journal.size();
+    QCOMPARE(PrintLabel(driver, layout, {}, 0, {}), QByteArray());
+    QCOMPARE(SimFixture::lines(from).first(), QStringLiteral("printer method DirectIO(I4 6, I4& 1, BSTR& \"\")"));
+}
+
+void TestOposDriver::labelStopsAtTheFirstFailure()
+{
+    SupportFolder folder;
+    SimFixture sim(QJsonObject{{"printer", QJsonObject{{"members", QJsonObject{{"DirectIO(19)", member(106, 3)}}}}}});
+    OposDriver driver;
+    QCOMPARE(PrintLabel(driver, layoutFile(folder), {{1, "x"}}, 31, "q"),
+             QByteArray("DirectIO(19) falhou: codigo 106 | extended 3"));
+    const QStringList lines = SimFixture::lines();
+    QVERIFY(!lines.join('\n').contains("DirectIO(I4 4"));
+    QVERIFY(!lines.join('\n').contains("PrintNormal"));
+
+    // A missing layout: the printer's answer to DirectIO(4) decides.
+    SimFixture plain;
+    OposDriver other;
+    QCOMPARE(PrintLabel(other, folder.path("nao-existe.xml"), {}, 0, {}),
+             QByteArray("DirectIO(4) falhou: codigo 109 | extended 0"));
+}
+
+void TestOposDriver::printerRefusesBadCommands()
+{
+    SupportFolder folder;
+    SimFixture sim;
+    OposDriver driver;
+    QCOMPARE(driver.PrinterPrintNormal("^[1;x"), QByteArray("Impressora nao conectada"));
+    QCOMPARE(driver.ConnectPrinter(), QByteArray());
+    QCOMPARE(driver.PrinterDirectIO(4, 0, layoutFile(folder)), QByteArray());
+    QCOMPARE(driver.PrinterPageModePrint(1), QByteArray());
+    const QString esc(QChar(27));
+    QCOMPARE(driver.PrinterPrintNormal(esc + "|*18EBIZBCD;DOTWIDTH=2"), QByteArray("PrintNormal falhou: codigo 106 | extended 0"));
+    QCOMPARE(driver.PrinterPrintNormal("^[31;" + esc + "|*25Rs204h000w000a-2t-11d12e"),
+             QByteArray("PrintNormal falhou: codigo 106 | extended 0"));
+    QCOMPARE(driver.PrinterPrintNormal("sem campo"), QByteArray("PrintNormal falhou: codigo 106 | extended 0"));
+    QCOMPARE(driver.PrinterPrintNormal("^[31;" + QrSequence(QString(8000, 'A'))),
+             QByteArray("PrintNormal falhou: codigo 111 | extended 0"));
+    // Embedded NULs survive the trip.
+    QCOMPARE(driver.PrinterPrintNormal(QString("^[2;a") + QChar(0) + "b"), QByteArray());
+    QCOMPARE(opossim::Journal().back().args[1].bstrVal.text, std::u16string(u"^[2;a\0b", 7));
+}
+
+void TestOposDriver::spooledLabelReadsBack()
+{
+    SupportFolder folder;
+    const QString journal = folder.path("journal.jsonl");
+    SimFixture sim(QJsonObject{{"journal", journal}}); // spool: <app-support>/label-spool
+    OposDriver driver;
+    const QString content = "COMANDA-0042";
+    QCOMPARE(PrintLabel(driver, layoutFile(folder), {{73, "Pão"}, {5, "55,90"}}, 31, content), QByteArray());
+    QCOMPARE(PrintLabel(driver, layoutFile(folder), {{73, "segunda"}}, 0, {}), QByteArray());
+
+    const QString spool = folder.path("label-spool");
+    QVERIFY(QFile::exists(spool + "/label-000001.png"));
+    QVERIFY(QFile::exists(spool + "/label-000002.png"));
+    QFile json(spool + "/label-000001.json");
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const QJsonObject label = QJsonDocument::fromJson(json.readAll()).object();
+    QCOMPARE(label.value("fields").toArray(),
+             (QJsonArray{QJsonObject{{"number", 5}, {"text", "55,90"}}, QJsonObject{{"number", 73}, {"text", "Pão"}}}));
+    QCOMPARE(label.value("qr").toObject().value("content").toString(), content);
+    QCOMPARE(label.value("qr").toObject().value("modulePixels").toInt(), 8);
+
+    // The journal file holds every call, typed, with the exact UTF-16 of each text.
+    QFile lines(journal);
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    const QList<QByteArray> entries = lines.readAll().split('\n');
+    QCOMPARE(entries.size() - 1, int(opossim::Journal().size()));
+    const QJsonObject open = QJsonDocument::fromJson(entries[0]).object();
+    QCOMPARE(open.value("member").toString(), QStringLiteral("Open"));
+    QCOMPARE(open.value("args").toArray().at(0).toObject().value("type").toString(), QStringLiteral("BSTR"));
+    QCOMPARE(open.value("args").toArray().at(0).toObject().value("utf16").toArray().size(), 18);
+
+    const QString zbarimg = QStandardPaths::findExecutable("zbarimg");
+    if (zbarimg.isEmpty())
+        QSKIP("zbarimg is not installed (scripts/install-deps.sh installs zbar-tools)");
+    QProcess reader;
+    reader.start(zbarimg, {"--raw", "-q", spool + "/label-000001.png"});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), content);
+}
+
+QTEST_MAIN(TestOposDriver)
+#include "tst_oposdriver.moc"
