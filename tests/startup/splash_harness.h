@@ -10,6 +10,7 @@
 #include "Widgets/navigation.h"
 #include "BaseConfigs/host_config.h"
 #include "Splash_Screen/splash_support.h"
+#include "platform/app_context.h"
 #include "platform/async.h"
 #include "platform/errors.h"
 #include "platform/ui/navigator.h"
@@ -82,6 +83,8 @@ public:
     explicit SplashHarness(QSize size = QSize(1280, 800))
     {
         platform::ui::Navigator::setAnimationsEnabled(false);
+        // No engine here: the pictures come from the source tree.
+        platform::AppContext::setFallbackAssetsPath(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR));
         navigator.resize(size);
     }
 
@@ -118,7 +121,7 @@ public:
         settle();
     }
 
-    _SplashScreenState &state() { return splash->state(); }
+    SplashScreenState &state() { return splash->state(); }
 
     QString top() const { return navigator.topRoute() ? navigator.topRoute()->name : QString(); }
     int homeCount() const { return int(navigator.routeNames().count(QStringLiteral("InitScreen"))); }
@@ -141,7 +144,7 @@ public:
         button->click();
         settle();
     }
-    std::shared_ptr<_Etapa> step(const QString &label)
+    std::shared_ptr<Etapa> step(const QString &label)
     {
         for (auto &fase : state().fases())
             for (auto &etapa : fase.etapas)
@@ -149,7 +152,7 @@ public:
                     return etapa;
         return nullptr;
     }
-    _Status statusOf(const QString &label) { return step(label)->status; }
+    Status statusOf(const QString &label) { return step(label)->status; }
 
     void writeDocument(const QString &name, const QByteArray &content)
     {
