@@ -4,6 +4,7 @@
 
 #include "Splash_Screen/startup_model.h"
 
+#include <QColor>
 #include <QWidget>
 #include <optional>
 
@@ -30,6 +31,7 @@ private:
     QWidget *m_marca = nullptr;
     std::optional<Status> m_status;
     QLabel *m_icone;
+    QColor m_corIcone;
     QLabel *m_titulo;
     ElidedLabel *m_subtitulo = nullptr;
 };

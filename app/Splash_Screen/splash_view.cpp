@@ -103,7 +103,10 @@ void FaseRow::mostrar(const Fase &fase, int largura)
         m_marca = marca;
         m_status = status;
     }
-    m_icone->setPixmap(splashIcon(iconeDaFase(fase.icone), cor, iconSize));
+    if (m_corIcone != cor) {
+        m_icone->setPixmap(splashIcon(iconeDaFase(fase.icone), cor, iconSize));
+        m_corIcone = cor;
+    }
 
     if (m_titulo->text() != fase.titulo)
         m_titulo->setText(fase.titulo);
@@ -112,7 +115,9 @@ void FaseRow::mostrar(const Fase &fase, int largura)
         font.setBold(status == Status::executando);
         m_titulo->setFont(font);
     }
-    m_titulo->setStyleSheet(QStringLiteral("color: %1;").arg(cor.name()));
+    const QString corTitulo = QStringLiteral("color: %1;").arg(cor.name());
+    if (m_titulo->styleSheet() != corTitulo)
+        m_titulo->setStyleSheet(corTitulo);
 
     const QString subtitulo = subtituloDe(fase, status);
     if (subtitulo.isEmpty()) {
@@ -130,6 +135,8 @@ void FaseRow::mostrar(const Fase &fase, int largura)
     const QColor corSub = status == Status::erro    ? splash_cores::erro
                           : status == Status::aviso ? splash_cores::aviso
                                                     : splash_cores::textoSecundario;
-    m_subtitulo->setStyleSheet(QStringLiteral("color: %1;").arg(corSub.name()));
+    const QString corTexto = QStringLiteral("color: %1;").arg(corSub.name());
+    if (m_subtitulo->styleSheet() != corTexto)
+        m_subtitulo->setStyleSheet(corTexto);
     m_subtitulo->setMinimumWidth(qMax(40, largura - 2 * iconSize - 24));
 }
