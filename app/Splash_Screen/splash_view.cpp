@@ -95,7 +95,7 @@ void FaseRow::mostrar(const Fase &fase, int largura)
     if (m_status != status) {
         QWidget *marca = SplashScreen::_iconeStatus(status);
         if (m_marca) {
-            m_layout->replaceWidget(m_marca, marca);
+            delete m_layout->replaceWidget(m_marca, marca); // the old mark's layout item is ours to free
             delete m_marca;
         } else {
             m_layout->insertWidget(0, marca, 0, Qt::AlignTop);

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace harness {
 
@@ -56,10 +58,30 @@ inline Behaviour fails(auto error)
     return [e = std::make_exception_ptr(error)] { return failWith(e); };
 }
 
+// Every gate a behaviour waits on, so that the harness can open them all when it goes: a step
+// left waiting for good would keep its coroutine frames (and the runner's) alive past the test.
+inline std::vector<std::shared_ptr<platform::Event>> &openGates()
+{
+    static std::vector<std::shared_ptr<platform::Event>> gates;
+    return gates;
+}
+
 inline Behaviour waits(std::shared_ptr<platform::Event> gate, std::exception_ptr error = nullptr)
 {
+    openGates().push_back(gate);
     return [gate, error] { return waitThen(gate, error); };
 }
+
+// Opens the gates once the screen is gone; the steps still waiting end without a screen to touch.
+struct GateReleaser
+{
+    ~GateReleaser()
+    {
+        for (const auto &gate : std::exchange(openGates(), {}))
+            gate->set();
+        settle();
+    }
+};
 
 } // namespace harness
 
@@ -77,6 +99,7 @@ public:
 
     TestFolders folders;
     InstalledClock installed;
+    harness::GateReleaser releaser; // after the navigator has gone, before the clock goes
     platform::ui::Navigator navigator;
     SplashScreen *splash = nullptr;
 

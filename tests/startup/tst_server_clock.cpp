@@ -55,6 +55,15 @@ class TestServerClock : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_sim.start()); }
+    // Requests a test gave up on while the simulator hung are still open: ending the simulator
+    // drops their connections, and their tasks end with a connection error instead of waiting on
+    // past the test.
+    void cleanupTestCase()
+    {
+        m_sim.stop();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 
     void init()
     {
