@@ -30,7 +30,7 @@ namespace {
 constexpr qint64 serverStepTimeout = 30000;
 
 std::shared_ptr<Etapa> etapa(QString label, std::function<QCoro::Task<>()> action, bool optional,
-                              std::optional<qint64> timeout = std::nullopt)
+                             std::optional<qint64> timeout = std::nullopt)
 {
     auto e = std::make_shared<Etapa>();
     e->label = std::move(label);

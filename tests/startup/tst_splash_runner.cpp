@@ -26,6 +26,12 @@ QCoro::Task<> throwLater()
     co_return;
 }
 
+QCoro::Task<> failWith(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return;
+}
+
 QCoro::Task<> startsWithoutWaiting()
 {
     platform::spawn(throwLater());
@@ -283,6 +289,31 @@ private slots:
         }
         QVERIFY(console.anyContains(QStringLiteral("Erro não tratado: Exception: falha solta")));
         QVERIFY(!h.state().erroNaoTratado());
+    }
+
+    // The start-up screen stays under the home screen for good; an error of a task the home
+    // screen started goes to the home screen's zone and never to the start-up screen's panel.
+    void anErrorOfTheHomeScreenReachesItsOwnZone()
+    {
+        SplashHarness h;
+        auto gate = std::make_shared<Event>();
+        h.behaviour[QStringLiteral("Digitais")] = harness::waits(gate, std::make_exception_ptr(FormatError("x")));
+        h.start();
+        // Still running (the warnings countdown has not begun): the start-up screen would take it.
+        QVERIFY(h.state().executando());
+        auto *page = new QWidget;
+        QStringList caught;
+        GuardedZone::install(page, [&](std::exception_ptr error) { caught << errorText(error); });
+        platform::spawn(harness::awaitRoute(Navigation::slidePush(h.splash, page)));
+        settle();
+        QCOMPARE(h.navigator.topRoute()->page, page);
+        ConsoleCapture console;
+        platform::spawn(page, failWith(std::make_exception_ptr(AppError(QStringLiteral("da tela de cima")))));
+        QCOMPARE(caught, QStringList{QStringLiteral("Exception: da tela de cima")});
+        QVERIFY(!h.state().erroNaoTratado());
+        QVERIFY(!console.anyContains(QStringLiteral("[SPLASH]")));
+        gate->set();
+        settle();
     }
 
     // The start-up screen itself came in by a guarded push a moment ago (as after a change of
