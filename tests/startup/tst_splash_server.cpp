@@ -42,14 +42,14 @@ class TestSplashServer : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_sim.start()); }
-    // Requests a test gave up on while the simulator hung are still open: ending the simulator
-    // drops their connections, and their tasks end with a connection error instead of waiting on
-    // past the test.
+    // Requests a test gave up on while the simulator hung are still open (a time-out stops the
+    // wait, not the request): ending the simulator drops their connections, and the event loop
+    // must run until the client has seen that, so that their tasks end with a connection error
+    // instead of outliving the test. No clock rule depends on this wait.
     void cleanupTestCase()
     {
         m_sim.stop();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(300);
     }
     void init() { QVERIFY(m_sim.reset()); }
 
