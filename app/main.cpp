@@ -1,13 +1,18 @@
 // Entry points of the application library. The host's engine calls them by name with a context
-// holding the arguments, the assets folder, the view to fill and the engine's messenger.
+// holding the arguments, the assets folder, the view to fill and the engine's messenger. Each entry
+// keeps the messenger and the assets folder in an app context (platform/app_context.h) owned by
+// the root it builds, so they live exactly as long as the engine's view.
 
 #include <engine/entry.h>
 
+#include "Widgets/modals.h"
 #include "core/services/nfc_listener_service.h"
+#include "platform/app_context.h"
 #include "platform/http_client.h"
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_keys.h"
+#include "platform/ui/widget_context.h"
 #include "second_screen/second_screen_app.h"
 
 #include "Splash_Screen/splash_screen.h"
@@ -29,12 +34,17 @@ const char *const theme = "QFrame#appBar { background: #000000; }"
                           "QFrame#appBar QLabel { color: white; }";
 
 // The root of the main window: the navigator with the start-up screen as its first page and the
-// message bar along the bottom. It keeps no state of its own.
+// message bar along the bottom. It keeps no state of its own beyond the engine's context, which it
+// makes the process-wide one for as long as it lives.
 class MyApp : public QWidget
 {
 public:
-    MyApp()
+    explicit MyApp(std::unique_ptr<platform::AppContext> context)
+        : m_context(std::move(context))
     {
+        m_context->makeMainEngine();
+        // The platform layer's message box is the screens' standard one.
+        platform::ui::WidgetContext::setMessageBoxFactory(&Modals::msg);
         setObjectName(QStringLiteral("MyApp"));
         setWindowTitle(QStringLiteral("Quillo"));
         setStyleSheet(QString::fromLatin1(theme));
@@ -53,6 +63,9 @@ public:
         auto *first = new SplashScreen;
         navigator->push({QStringLiteral("SplashScreen"), first, platform::ui::RouteKind::Page, false});
     }
+
+private:
+    std::unique_ptr<platform::AppContext> m_context;
 };
 
 void fill(QWidget *view, QWidget *content)
@@ -75,7 +88,7 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
         return 1;
     platform::HttpClient::setFactory(&MyHttpOverrides::createHttpClient);
     NfcListenerService::start();
-    fill(context->view, new MyApp);
+    fill(context->view, new MyApp(std::make_unique<platform::AppContext>(*context)));
     return 0;
 }
 
@@ -84,6 +97,6 @@ QUILLO_ENTRY_POINT int quillo_entry_secondScreenMain(const engine::EntryContext 
 {
     if (!context || !context->view)
         return 1;
-    fill(context->view, new SecondScreenApp);
+    fill(context->view, new SecondScreenApp(std::make_unique<platform::AppContext>(*context)));
     return 0;
 }

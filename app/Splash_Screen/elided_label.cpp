@@ -13,6 +13,15 @@ ElidedLabel::ElidedLabel(QString text, int maxLines, QWidget *parent)
     setText(m_full);
 }
 
+void ElidedLabel::setFullText(const QString &text)
+{
+    if (text == m_full)
+        return;
+    m_full = text;
+    setText(m_full);
+    relayout();
+}
+
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);

@@ -9,6 +9,7 @@ class ElidedLabel : public QLabel
 public:
     ElidedLabel(QString text, int maxLines, QWidget *parent = nullptr);
     const QString &fullText() const { return m_full; }
+    void setFullText(const QString &text);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

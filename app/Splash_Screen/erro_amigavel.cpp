@@ -1,7 +1,6 @@
 #include "Splash_Screen/erro_amigavel.h"
 
 #include "BaseConfigs/host_config.h"
-#include "Splash_Screen/splash_support.h"
 #include "platform/errors.h"
 
 #include <QStringList>
@@ -28,7 +27,7 @@ QString withoutExceptionPrefix(QString text)
 
 } // namespace
 
-_ErroAmigavel _ErroAmigavel::de(const std::exception_ptr &error)
+ErroAmigavel ErroAmigavel::de(const std::exception_ptr &error)
 {
     try {
         if (error)

@@ -8,7 +8,7 @@
 
 enum class ErroIcone { ampulhetaRiscada, wifiDesligado, aviso, chip, pecaRiscada, exclamacao };
 
-struct _ErroAmigavel
+struct ErroAmigavel
 {
     QString titulo;
     QString mensagem;
@@ -16,7 +16,7 @@ struct _ErroAmigavel
     ErroIcone icone = ErroIcone::exclamacao;
 
     // Reads HostConfig.hostname and HostConfig.banco for the texts that name the server.
-    static _ErroAmigavel de(const std::exception_ptr &error);
+    static ErroAmigavel de(const std::exception_ptr &error);
 };
 
 // The technical details of a failure, one fact per line, ending with its stack trace.

@@ -4,8 +4,7 @@
 #include "Splash_Screen/erro_amigavel.h"
 #include "Splash_Screen/splash_colors.h"
 #include "Splash_Screen/splash_icons.h"
-#include "Splash_Screen/splash_state.h"
-#include "BaseConfigs/host_config.h"
+#include "Splash_Screen/splash_screen.h"
 #include "Splash_Screen/splash_support.h"
 
 #include <QClipboard>
@@ -108,17 +107,9 @@ QLayout *buttonRow(const QList<QPushButton *> &buttons, int largura)
 
 } // namespace
 
-QString _SplashScreenState::detalhesDoPainel() const
+QWidget *SplashScreen::_painelErro(int largura)
 {
-    std::optional<QString> etapa;
-    if (m_etapaFalha)
-        etapa = m_etapaFalha->label;
-    return detalhesTecnicos(etapa, erroDoPainel(), traceDoPainel(), m_versao);
-}
-
-QWidget *_SplashScreenState::_painelErro(int largura)
-{
-    const _ErroAmigavel amigavel = _ErroAmigavel::de(erroDoPainel());
+    const ErroAmigavel amigavel = ErroAmigavel::de(m_state->erroDoPainel());
     auto *box = tintedBox(QStringLiteral("painelErro"), splash_cores::erro);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(14, 12, 14, 12);
@@ -138,8 +129,8 @@ QWidget *_SplashScreenState::_painelErro(int largura)
     titulo->setFont(bold);
     titulo->setStyleSheet(QStringLiteral("color: %1;").arg(splash_cores::erro.name()));
     headTexts->addWidget(titulo);
-    if (m_etapaFalha) {
-        auto *etapa = smallGrey(QStringLiteral("Ao carregar: ") + m_etapaFalha->label);
+    if (m_state->etapaFalha()) {
+        auto *etapa = smallGrey(QStringLiteral("Ao carregar: ") + m_state->etapaFalha()->label);
         etapa->setObjectName(QStringLiteral("erroEtapa"));
         headTexts->addWidget(etapa);
     }
@@ -161,15 +152,15 @@ QWidget *_SplashScreenState::_painelErro(int largura)
         layout->addLayout(dicaRow);
     }
 
-    auto *toggle = textButton(m_detalhes ? QStringLiteral("Ocultar detalhes técnicos") : QStringLiteral("Ver detalhes técnicos"),
+    auto *toggle = textButton(m_state->detalhesVisiveis() ? QStringLiteral("Ocultar detalhes técnicos") : QStringLiteral("Ver detalhes técnicos"),
                               splash_cores::ativo);
     toggle->setObjectName(QStringLiteral("detalhesToggle"));
-    toggle->setIcon(QIcon(splashIcon(m_detalhes ? SplashIcone::setaCima : SplashIcone::setaBaixo, splash_cores::ativo, 18)));
-    connect(toggle, &QPushButton::clicked, this, [this] { alternarDetalhes(); });
+    toggle->setIcon(QIcon(splashIcon(m_state->detalhesVisiveis() ? SplashIcone::setaCima : SplashIcone::setaBaixo, splash_cores::ativo, 18)));
+    connect(toggle, &QPushButton::clicked, m_state, &SplashScreenState::alternarDetalhes);
     layout->addWidget(toggle, 0, Qt::AlignLeft);
 
-    if (m_detalhes) {
-        const QString texto = detalhesDoPainel();
+    if (m_state->detalhesVisiveis()) {
+        const QString texto = m_state->detalhesDoPainel();
         auto *detalhes = new QFrame;
         detalhes->setObjectName(QStringLiteral("detalhesBox"));
         detalhes->setStyleSheet(QStringLiteral("QFrame#detalhesBox { background: #EEEEEE; border-radius: 6px; }"));
@@ -195,8 +186,7 @@ QWidget *_SplashScreenState::_painelErro(int largura)
         copiar->setAutoRaise(true);
         connect(copiar, &QToolButton::clicked, this, [this, texto] {
             QGuiApplication::clipboard()->setText(texto);
-            if (m_screen)
-                splash_support::showMessageBar(m_screen, QStringLiteral("Detalhes copiados"), 4000);
+            splash_support::showMessageBar(this, QStringLiteral("Detalhes copiados"), 4000);
         });
         grid->addWidget(copiar, 0, 1, Qt::AlignTop | Qt::AlignRight);
         layout->addWidget(detalhes);
@@ -204,16 +194,16 @@ QWidget *_SplashScreenState::_painelErro(int largura)
 
     auto *continuar = outlinedButton(QStringLiteral("Continuar mesmo assim"), splash_cores::ativo);
     continuar->setObjectName(QStringLiteral("continuarMesmoAssim"));
-    connect(continuar, &QPushButton::clicked, this, [this] { _abrirApp(); });
+    connect(continuar, &QPushButton::clicked, m_state, &SplashScreenState::_abrirApp);
     auto *tentar = filledButton(QStringLiteral("Tentar novamente"), splash_cores::ativo);
     tentar->setObjectName(QStringLiteral("tentarNovamente"));
     tentar->setIcon(QIcon(splashIcon(SplashIcone::atualizar, Qt::white, 18)));
-    connect(tentar, &QPushButton::clicked, this, [this] { platform::spawn(_executar(false)); });
+    connect(tentar, &QPushButton::clicked, m_state, &SplashScreenState::tentarNovamente);
     layout->addLayout(buttonRow({continuar, tentar}, largura - 28));
     return box;
 }
 
-QWidget *_SplashScreenState::_painelAvisos(int largura)
+QWidget *SplashScreen::_painelAvisos(int largura)
 {
     auto *box = tintedBox(QStringLiteral("painelAvisos"), splash_cores::aviso);
     auto *layout = new QVBoxLayout(box);
@@ -231,12 +221,12 @@ QWidget *_SplashScreenState::_painelAvisos(int largura)
     head->addWidget(titulo, 1);
     layout->addLayout(head);
 
-    for (const _Fase &fase : fases()) {
+    for (const Fase &fase : m_state->fases()) {
         for (const auto &etapa : fase.etapas) {
-            if (etapa->status != _Status::aviso)
+            if (etapa->status != Status::aviso)
                 continue;
             auto *line = new QLabel(QStringLiteral("• ") + etapa->label + QStringLiteral(": ")
-                                    + _ErroAmigavel::de(etapa->error).titulo.toLower());
+                                    + ErroAmigavel::de(etapa->error).titulo.toLower());
             line->setObjectName(QStringLiteral("avisoLinha"));
             line->setWordWrap(true);
             layout->addWidget(line);
@@ -246,10 +236,18 @@ QWidget *_SplashScreenState::_painelAvisos(int largura)
     auto *tentar = textButton(QStringLiteral("Tentar de novo"), splash_cores::ativo);
     tentar->setObjectName(QStringLiteral("tentarDeNovo"));
     tentar->setIcon(QIcon(splashIcon(SplashIcone::atualizar, splash_cores::ativo, 18)));
-    connect(tentar, &QPushButton::clicked, this, [this] { platform::spawn(_executar(true)); });
-    auto *continuar = filledButton(QStringLiteral("Continuar (") + QString::number(m_contagem) + QLatin1Char(')'), splash_cores::ativo);
+    connect(tentar, &QPushButton::clicked, m_state, &SplashScreenState::tentarDeNovo);
+    auto *continuar = filledButton(QStringLiteral("Continuar (") + QString::number(m_state->contagem()) + QLatin1Char(')'), splash_cores::ativo);
     continuar->setObjectName(QStringLiteral("continuar"));
-    connect(continuar, &QPushButton::clicked, this, [this] { _abrirApp(); });
+    connect(continuar, &QPushButton::clicked, m_state, &SplashScreenState::_abrirApp);
     layout->addLayout(buttonRow({tentar, continuar}, largura - 28));
     return box;
+}
+
+void SplashScreen::mostrarContagem(int segundos)
+{
+    if (!m_painel)
+        return;
+    if (auto *continuar = m_painel->findChild<QPushButton *>(QStringLiteral("continuar")))
+        continuar->setText(QStringLiteral("Continuar (") + QString::number(segundos) + QLatin1Char(')'));
 }

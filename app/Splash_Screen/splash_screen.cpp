@@ -1,8 +1,10 @@
 #include "Splash_Screen/splash_screen.h"
 
+#include "Splash_Screen/fase_row.h"
 #include "Splash_Screen/splash_colors.h"
-#include "BaseConfigs/host_config.h"
 #include "Splash_Screen/splash_support.h"
+#include "platform/app_context.h"
+#include "platform/ui/widget_context.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -47,19 +49,27 @@ SplashScreen::SplashScreen(QWidget *parent)
 
 SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     : QWidget(parent)
-    , m_state(new _SplashScreenState(this, std::move(seams)))
+    , m_state(new SplashScreenState(std::make_shared<platform::ui::WidgetContext>(this), std::move(seams), this))
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    m_background.load(splash_support::assetPath(QStringLiteral("assets/imgs/back.png")));
-    m_logo.load(splash_support::assetPath(QStringLiteral("assets/icons/quillo.png")));
-    m_maker.load(splash_support::assetPath(QStringLiteral("assets/icons/valdor.png")));
+    m_background.load(platform::assetPath(QStringLiteral("assets/imgs/back.png")));
+    m_logo.load(platform::assetPath(QStringLiteral("assets/icons/quillo.png")));
+    m_maker.load(platform::assetPath(QStringLiteral("assets/icons/valdor.png")));
     build();
-    connect(m_state, &_SplashScreenState::changed, this, &SplashScreen::rebuildCard);
+    connect(m_state, &SplashScreenState::faseMudou, this, &SplashScreen::_faseRow);
+    connect(m_state, &SplashScreenState::painelMudou, this, &SplashScreen::mostrarPainel);
+    connect(m_state, &SplashScreenState::contagemMudou, this, &SplashScreen::mostrarContagem);
+    connect(m_state, &SplashScreenState::versaoMudou, this, &SplashScreen::mostrarVersao);
+    connect(m_state, &SplashScreenState::abrirAppPedido, this, [this] { splash_support::pushHome(this); });
     // The first run starts once the screen is in place on its navigator.
     QMetaObject::invokeMethod(m_state, [state = m_state] { state->start(); }, Qt::QueuedConnection);
 }
 
-SplashScreen::~SplashScreen() = default;
+SplashScreen::~SplashScreen()
+{
+    // The runner goes first: nothing it still finishes may reach the rows.
+    m_state->disconnect(this);
+}
 
 int SplashScreen::cardWidth(int screenWidth)
 {
@@ -94,6 +104,7 @@ void SplashScreen::build()
     m_card = new SplashCard;
     m_cardLayout = new QVBoxLayout(m_card);
     m_cardLayout->setContentsMargins(cardPadding, cardPadding - 4, cardPadding, cardPadding - 4);
+    m_cardLayout->setSpacing(2);
     layout->addWidget(m_card, 0, Qt::AlignHCenter);
 
     layout->addSpacing(14);
@@ -116,7 +127,16 @@ void SplashScreen::build()
     // The scroll area paints its content's background by default; the picture must show through.
     column->setAutoFillBackground(false);
     applySizes();
-    rebuildCard();
+
+    // One row per phase, made once and updated in place from then on.
+    for (std::size_t i = 0; i < m_state->fases().size(); ++i) {
+        auto *row = new FaseRow;
+        m_cardLayout->addWidget(row);
+        m_rows.push_back(row);
+        _faseRow(int(i));
+    }
+    mostrarPainel();
+    mostrarVersao(m_state->versao());
 }
 
 void SplashScreen::applySizes()
@@ -139,17 +159,45 @@ void SplashScreen::applySizes()
     }
 }
 
-void SplashScreen::rebuildCard()
+int SplashScreen::contentWidth() const
 {
-    // The old rows may hold the button whose click started this redraw; they go on the next turn.
-    if (m_cardContent) {
-        m_cardContent->hide();
-        m_cardLayout->removeWidget(m_cardContent);
-        m_cardContent->deleteLater();
+    return m_card->width() - 2 * cardPadding;
+}
+
+void SplashScreen::_faseRow(int fase)
+{
+    if (fase < 0 || std::size_t(fase) >= m_rows.size())
+        return;
+    m_rows[std::size_t(fase)]->mostrar(m_state->fases()[std::size_t(fase)], contentWidth());
+}
+
+void SplashScreen::mostrarPainel()
+{
+    // The old panel may hold the button whose click brought us here: it goes on the next turn.
+    if (m_painel) {
+        m_painel->hide();
+        m_cardLayout->removeWidget(m_painel);
+        m_painel->deleteLater();
     }
-    m_cardContent = m_state->buildCard(m_card->width() - 2 * cardPadding);
-    m_cardLayout->addWidget(m_cardContent);
-    const QString versao = m_state->versao();
+    QWidget *painel = nullptr;
+    if (m_state->etapaFalha() || m_state->erroNaoTratado())
+        painel = _painelErro(contentWidth());
+    else if (m_state->avisosVisiveis())
+        painel = _painelAvisos(contentWidth());
+    if (painel) {
+        // The gap above the panel comes and goes with it.
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 12, 0, 0);
+        layout->addWidget(painel);
+        m_cardLayout->addWidget(holder);
+        painel = holder;
+    }
+    m_painel = painel;
+}
+
+void SplashScreen::mostrarVersao(const QString &versao)
+{
     m_version->setText(versao.isEmpty() ? QString() : QStringLiteral("Versão ") + versao);
     m_version->setVisible(!versao.isEmpty());
 }
@@ -159,8 +207,11 @@ void SplashScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int before = m_card->width();
     applySizes();
-    if (m_card->width() != before)
-        rebuildCard();
+    if (m_card->width() != before) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            _faseRow(int(i));
+        mostrarPainel();
+    }
 }
 
 void SplashScreen::paintEvent(QPaintEvent *)

@@ -1,16 +1,23 @@
 #pragma once
 // The start-up screen: the application's logo, the progress card of the start-up phases with the
 // error or warnings panel, the version and the maker's logo, over the background picture.
+//
+// It is the view of the widget-free runner (SplashScreenState): each runner signal updates only
+// the part it names, a phase's row, the panel under the rows, the countdown's button or the
+// version, so a step that ends redraws its own phase's row and nothing else.
 
 #include "Splash_Screen/splash_state.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class SplashCard;
+class FaseRow;
 
 class SplashScreen : public QWidget
 {
@@ -21,10 +28,15 @@ public:
     explicit SplashScreen(SplashSeams seams, QWidget *parent = nullptr);
     ~SplashScreen() override;
 
-    _SplashScreenState &state() { return *m_state; }
+    SplashScreenState &state() { return *m_state; }
 
     // The progress card's width for a screen `screenWidth` wide.
     static int cardWidth(int screenWidth);
+
+    // Parts of the card.
+    static QWidget *_iconeStatus(Status status);
+    QWidget *_painelErro(int largura);
+    QWidget *_painelAvisos(int largura);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,10 +44,14 @@ protected:
 
 private:
     void build();
-    void rebuildCard();
     void applySizes();
+    int contentWidth() const;
+    void _faseRow(int fase);
+    void mostrarPainel();
+    void mostrarContagem(int segundos);
+    void mostrarVersao(const QString &versao);
 
-    _SplashScreenState *m_state;
+    SplashScreenState *m_state;
     QPixmap m_background;
     QPixmap m_logo;
     QPixmap m_maker;
@@ -44,7 +60,8 @@ private:
     QWidget *m_gap = nullptr;
     SplashCard *m_card = nullptr;
     QVBoxLayout *m_cardLayout = nullptr;
-    QWidget *m_cardContent = nullptr;
+    std::vector<FaseRow *> m_rows;
+    QPointer<QWidget> m_painel;
     QLabel *m_version = nullptr;
     QLabel *m_makerLabel = nullptr;
 };

@@ -1,56 +1,77 @@
 #include "Splash_Screen/splash_state.h"
 
-#include "BaseConfigs/host_config.h"
-#include "Splash_Screen/splash_support.h"
+#include "Splash_Screen/erro_amigavel.h"
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/ui/dialogs.h"
 
 #include <QSysInfo>
 #include <algorithm>
 
-_SplashScreenState::_SplashScreenState(QWidget *screen, SplashSeams seams)
-    : QObject(screen)
-    , m_screen(screen)
+SplashScreenState::SplashScreenState(std::shared_ptr<platform::ScreenContext> tela, SplashSeams seams, QObject *parent)
+    : QObject(parent)
+    , m_tela(std::move(tela))
     , m_seams(std::move(seams))
 {
     if (!m_seams.machineId)
         m_seams.machineId = [] { return QSysInfo::machineUniqueId(); };
 }
 
-_SplashScreenState::~_SplashScreenState()
+SplashScreenState::~SplashScreenState()
 {
     // Steps still in flight see this and leave the state alone when they end.
     *m_alive = false;
     m_contagemTimer.stop();
 }
 
-void _SplashScreenState::start()
+void SplashScreenState::start()
 {
-    // The zone stays current for the screen's life, so that what a step starts without waiting
-    // for it still reports here.
-    m_zone = std::make_unique<platform::GuardedZone>([this, alive = m_alive](std::exception_ptr error) {
-        if (*alive)
-            onEscapedError(error);
-        else
-            platform::console(QStringLiteral("[SPLASH] Erro não tratado: ") + platform::errorText(error) + QLatin1Char('\n')
-                              + platform::errorTrace(error));
-    });
-    platform::spawn(_executar());
+    // The zone lives as long as the runner: the runs, the retries and whatever a step starts
+    // without waiting for it report here, and nothing of a later screen does.
+    if (!m_zone) {
+        m_zone = platform::GuardedZone::install(this, [this, alive = m_alive](std::exception_ptr error) {
+            if (*alive)
+                onEscapedError(error);
+            else
+                platform::console(QStringLiteral("[SPLASH] Erro não tratado: ") + platform::errorText(error) + QLatin1Char('\n')
+                                  + platform::errorTrace(error));
+        });
+    }
+    platform::spawn(this, _executar());
 }
 
-void _SplashScreenState::onEscapedError(std::exception_ptr error)
+void SplashScreenState::tentarNovamente()
+{
+    platform::spawn(this, _executar(false));
+}
+
+void SplashScreenState::tentarDeNovo()
+{
+    platform::spawn(this, _executar(true));
+}
+
+bool SplashScreenState::mounted() const
+{
+    return *m_alive && (!m_tela || m_tela->mounted());
+}
+
+void SplashScreenState::showTitleDialog(const QString &title)
+{
+    if (m_tela)
+        m_tela->showTitleDialog(title);
+}
+
+void SplashScreenState::onEscapedError(std::exception_ptr error)
 {
     const QString trace = platform::errorTrace(error);
     platform::console(QStringLiteral("[SPLASH] Erro não tratado: ") + platform::errorText(error) + QLatin1Char('\n') + trace);
     if (m_running && !m_etapaFalha && !m_erroNaoTratado && mounted()) {
         m_erroNaoTratado = error;
         m_traceNaoTratado = trace;
-        redraw();
+        emit painelMudou();
     }
 }
 
-Fases &_SplashScreenState::fases()
+Fases &SplashScreenState::fases()
 {
     if (!m_fases) {
         m_fases = _montarFases();
@@ -60,18 +81,40 @@ Fases &_SplashScreenState::fases()
     return *m_fases;
 }
 
-void _SplashScreenState::redraw()
+int SplashScreenState::faseDe(const Etapa &etapa) const
 {
-    if (mounted())
-        emit changed();
+    if (!m_fases)
+        return -1;
+    for (std::size_t i = 0; i < m_fases->size(); ++i) {
+        const auto &etapas = (*m_fases)[i].etapas;
+        if (std::any_of(etapas.begin(), etapas.end(), [&](const auto &e) { return e.get() == &etapa; }))
+            return int(i);
+    }
+    return -1;
 }
 
-bool _SplashScreenState::runIsCurrent(int geracao) const
+void SplashScreenState::mudouEtapa(const Etapa &etapa)
+{
+    const int fase = faseDe(etapa);
+    if (fase >= 0 && mounted())
+        emit faseMudou(fase);
+}
+
+void SplashScreenState::mudouTudo()
+{
+    if (!mounted())
+        return;
+    for (std::size_t i = 0; i < fases().size(); ++i)
+        emit faseMudou(int(i));
+    emit painelMudou();
+}
+
+bool SplashScreenState::runIsCurrent(int geracao) const
 {
     return geracao == m_geracao && mounted() && !m_etapaFalha && !m_erroNaoTratado;
 }
 
-QCoro::Task<> _SplashScreenState::_executar(bool refazerAvisos)
+QCoro::Task<> SplashScreenState::_executar(bool refazerAvisos)
 {
     const auto alive = m_alive;
     const int geracao = ++m_geracao;
@@ -85,17 +128,17 @@ QCoro::Task<> _SplashScreenState::_executar(bool refazerAvisos)
     m_avisos = false;
     for (auto &fase : fases()) {
         for (auto &etapa : fase.etapas) {
-            if (etapa->status == _Status::erro || (refazerAvisos && etapa->status == _Status::aviso))
-                etapa->status = _Status::pendente;
+            if (etapa->status == Status::erro || (refazerAvisos && etapa->status == Status::aviso))
+                etapa->status = Status::pendente;
         }
     }
-    redraw();
+    mudouTudo();
 
     for (std::size_t i = 0; i < fases().size(); ++i) {
-        _Fase &fase = fases()[i];
-        std::vector<std::shared_ptr<_Etapa>> pendentes;
+        Fase &fase = fases()[i];
+        std::vector<std::shared_ptr<Etapa>> pendentes;
         std::copy_if(fase.etapas.begin(), fase.etapas.end(), std::back_inserter(pendentes),
-                     [](const auto &e) { return e->status == _Status::pendente; });
+                     [](const auto &e) { return e->status == Status::pendente; });
 
         if (fase.paralela) {
             // Tasks start at once; waiting on them in turn waits for all.
@@ -112,7 +155,7 @@ QCoro::Task<> _SplashScreenState::_executar(bool refazerAvisos)
                 co_await _rodarEtapa(etapa);
                 if (!*alive || !runIsCurrent(geracao))
                     co_return;
-                if (etapa->status == _Status::erro)
+                if (etapa->status == Status::erro)
                     break;
             }
         }
@@ -120,35 +163,35 @@ QCoro::Task<> _SplashScreenState::_executar(bool refazerAvisos)
         if (!*alive || !runIsCurrent(geracao))
             co_return;
         const auto falha = std::find_if(fase.etapas.begin(), fase.etapas.end(),
-                                        [](const auto &e) { return e->status == _Status::erro; });
+                                        [](const auto &e) { return e->status == Status::erro; });
         if (falha != fase.etapas.end()) {
             m_etapaFalha = *falha;
             m_running = false;
-            redraw();
+            emit painelMudou();
             co_return;
         }
     }
 
     m_running = false;
-    const bool comAviso = std::any_of(fases().begin(), fases().end(), [](const _Fase &f) { return f.status() == _Status::aviso; });
+    const bool comAviso = std::any_of(fases().begin(), fases().end(), [](const Fase &f) { return f.status() == Status::aviso; });
     if (comAviso)
         startCountdown();
     else
         _abrirApp();
 }
 
-void _SplashScreenState::startCountdown()
+void SplashScreenState::startCountdown()
 {
     m_avisos = true;
     m_contagem = 5;
-    redraw();
+    emit painelMudou();
     m_contagemTimer.start(1000, true, [this] {
         if (!mounted()) {
             m_contagemTimer.stop();
             return;
         }
         --m_contagem;
-        redraw();
+        emit contagemMudou(m_contagem);
         if (m_contagem < 1) {
             m_contagemTimer.stop();
             _abrirApp();
@@ -156,18 +199,23 @@ void _SplashScreenState::startCountdown()
     });
 }
 
-QCoro::Task<> _SplashScreenState::_rodarEtapa(std::shared_ptr<_Etapa> etapa)
+QCoro::Task<> SplashScreenState::_rodarEtapa(std::shared_ptr<Etapa> etapa)
 {
     const auto alive = m_alive;
-    etapa->status = _Status::executando;
-    redraw();
+    etapa->status = Status::executando;
+    mudouEtapa(*etapa);
     try {
-        QCoro::Task<> task = etapa->action();
+        QCoro::Task<> task = [&] {
+            // What the action starts without waiting for it, before it first waits, is this
+            // runner's to report.
+            platform::GuardedZone::Scope inZone(m_zone);
+            return etapa->action();
+        }();
         if (etapa->timeoutMillis)
             co_await platform::withTimeout(std::move(task), *etapa->timeoutMillis);
         else
             co_await std::move(task);
-        etapa->status = _Status::ok;
+        etapa->status = Status::ok;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         const QString trace = platform::errorTrace(error);
@@ -175,42 +223,41 @@ QCoro::Task<> _SplashScreenState::_rodarEtapa(std::shared_ptr<_Etapa> etapa)
                           + QLatin1Char('\n') + trace);
         etapa->error = error;
         etapa->stackTrace = trace;
-        etapa->status = etapa->optional ? _Status::aviso : _Status::erro;
+        etapa->status = etapa->optional ? Status::aviso : Status::erro;
     }
     if (*alive)
-        redraw();
+        mudouEtapa(*etapa);
 }
 
-void _SplashScreenState::_abrirApp()
+void SplashScreenState::_abrirApp()
 {
     m_contagemTimer.stop();
     m_running = false;
-    if (mounted() && m_screen)
-        splash_support::pushHome(m_screen);
+    if (mounted())
+        emit abrirAppPedido();
 }
 
-void _SplashScreenState::alternarDetalhes()
+void SplashScreenState::alternarDetalhes()
 {
     m_detalhes = !m_detalhes;
-    redraw();
+    if (mounted())
+        emit painelMudou();
 }
 
-std::exception_ptr _SplashScreenState::erroDoPainel() const
+std::exception_ptr SplashScreenState::erroDoPainel() const
 {
     return m_etapaFalha ? m_etapaFalha->error : m_erroNaoTratado;
 }
 
-QString _SplashScreenState::traceDoPainel() const
+QString SplashScreenState::traceDoPainel() const
 {
     return m_etapaFalha ? m_etapaFalha->stackTrace : m_traceNaoTratado;
 }
 
-void _SplashScreenState::showTitleDialog(const QString &title)
+QString SplashScreenState::detalhesDoPainel() const
 {
-    if (!m_screen)
-        return;
-    platform::spawn([](QPointer<QWidget> screen, QString title) -> QCoro::Task<> {
-        if (screen)
-            co_await platform::ui::showDialog(screen, platform::ui::makeTitleDialog(title));
-    }(m_screen, title));
+    std::optional<QString> etapa;
+    if (m_etapaFalha)
+        etapa = m_etapaFalha->label;
+    return detalhesTecnicos(etapa, erroDoPainel(), traceDoPainel(), m_versao);
 }

@@ -1,7 +1,13 @@
 #pragma once
-// The start-up screen's state and its runner: builds the phases once, runs the pending steps
-// phase by phase (the download phase all at once), stops at a failed mandatory step, and opens the
-// home screen at once, or after a countdown when some optional step only warned.
+// The start-up runner: builds the phases once, runs the pending steps phase by phase (the
+// download phase all at once), stops at a failed mandatory step, and asks for the home screen at
+// once, or after a countdown on the application clock when some optional step only warned.
+//
+// Widget-free: it knows its screen only as a ScreenContext (is it still shown, put a dialog over
+// it), and tells its view what changed through the signals below, so that the view redraws only
+// that. Escaped errors of the tasks it owns reach its own zone and end the run with the error
+// panel; the steps' actions are started inside that zone's scope, so what a step starts without
+// waiting for it reports here too.
 
 #include "Splash_Screen/startup_model.h"
 #include "platform/async.h"
@@ -9,8 +15,6 @@
 #include "platform/context.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -22,15 +26,17 @@ struct SplashSeams
     std::function<QByteArray()> machineId;
 };
 
-class _SplashScreenState : public QObject, private platform::ScreenContext
+class SplashScreenState : public QObject, private platform::ScreenContext
 {
     Q_OBJECT
 
 public:
-    _SplashScreenState(QWidget *screen, SplashSeams seams);
-    ~_SplashScreenState() override;
+    // `tela` is the screen the runner reports on; without one the runner counts as shown for as
+    // long as it lives and has nowhere to put a dialog.
+    SplashScreenState(std::shared_ptr<platform::ScreenContext> tela, SplashSeams seams, QObject *parent = nullptr);
+    ~SplashScreenState() override;
 
-    // Starts the first run inside the screen's guarded zone.
+    // Starts the first run inside the runner's guarded zone.
     void start();
 
     // What the screen shows.
@@ -38,20 +44,26 @@ public:
     const QString &versao() const { return m_versao; }
     int geracao() const { return m_geracao; }
     bool executando() const { return m_running; }
-    const std::shared_ptr<_Etapa> &etapaFalha() const { return m_etapaFalha; }
+    const std::shared_ptr<Etapa> &etapaFalha() const { return m_etapaFalha; }
     const std::exception_ptr &erroNaoTratado() const { return m_erroNaoTratado; }
     const QString &traceNaoTratado() const { return m_traceNaoTratado; }
     bool detalhesVisiveis() const { return m_detalhes; }
     bool avisosVisiveis() const { return m_avisos; }
     int contagem() const { return m_contagem; }
     bool contagemAtiva() const { return m_contagemTimer.isActive(); }
+    // The index of the phase that holds `etapa`; -1 when none does.
+    int faseDe(const Etapa &etapa) const;
 
     // The operations of the screen.
     Fases _montarFases();
     QCoro::Task<> _executar(bool refazerAvisos = false);
-    QCoro::Task<> _rodarEtapa(std::shared_ptr<_Etapa> etapa);
+    QCoro::Task<> _rodarEtapa(std::shared_ptr<Etapa> etapa);
     void _abrirApp();
     void alternarDetalhes();
+    // The panels' buttons: "Tentar novamente" (error panel) and "Tentar de novo" (warnings panel)
+    // start a run owned by the runner.
+    void tentarNovamente();
+    void tentarDeNovo();
 
     // Step actions.
     static QCoro::Task<> pedirTelaCheia();
@@ -67,34 +79,37 @@ public:
     // The technical text of the error panel, as shown and as copied.
     QString detalhesDoPainel() const;
 
-    // The card's contents (phase rows, then the error or the warnings panel), `largura` wide.
-    QWidget *buildCard(int largura);
-    QWidget *_faseRow(const _Fase &fase, int largura);
-    static QWidget *_iconeStatus(_Status status);
-    QWidget *_painelErro(int largura);
-    QWidget *_painelAvisos(int largura);
-
 signals:
-    void changed();
+    // A step of phase `fase` changed its status.
+    void faseMudou(int fase);
+    // The failed step, the unhandled error, the warnings or the details changed: the panel under
+    // the rows is another one now.
+    void painelMudou();
+    // The warnings panel's countdown moved.
+    void contagemMudou(int segundos);
+    void versaoMudou(const QString &versao);
+    // Start-up is over: the screen opens the home screen.
+    void abrirAppPedido();
 
 private:
-    bool mounted() const override { return *m_alive; }
+    bool mounted() const override;
     void showTitleDialog(const QString &title) override;
     bool runIsCurrent(int geracao) const;
-    void redraw();
+    void mudouEtapa(const Etapa &etapa);
+    void mudouTudo();
     void onEscapedError(std::exception_ptr error);
     void startCountdown();
 
-    QPointer<QWidget> m_screen;
+    std::shared_ptr<platform::ScreenContext> m_tela;
     SplashSeams m_seams;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    std::unique_ptr<platform::GuardedZone> m_zone;
+    platform::GuardedZone *m_zone = nullptr;
 
     std::optional<Fases> m_fases;
     QString m_versao;
     int m_geracao = 0;
     bool m_running = false;
-    std::shared_ptr<_Etapa> m_etapaFalha;
+    std::shared_ptr<Etapa> m_etapaFalha;
     std::exception_ptr m_erroNaoTratado;
     QString m_traceNaoTratado;
     bool m_detalhes = false;

@@ -1,9 +1,8 @@
-// The nineteen start-up steps and what each one does.
+// The nineteen start-up steps and what each one does. Widget-free, like the runner.
 
 #include "Splash_Screen/app_version.h"
 #include "Splash_Screen/splash_state.h"
 #include "BaseConfigs/host_config.h"
-#include "Splash_Screen/splash_support.h"
 #include "BaseConfigs/host_config.h"
 #include "ball/ball_prefs.h"
 #include "core/repositories/bio_repository.h"
@@ -30,10 +29,10 @@ namespace {
 
 constexpr qint64 serverStepTimeout = 30000;
 
-std::shared_ptr<_Etapa> etapa(QString label, std::function<QCoro::Task<>()> action, bool optional,
-                              std::optional<qint64> timeout = std::nullopt)
+std::shared_ptr<Etapa> etapa(QString label, std::function<QCoro::Task<>()> action, bool optional,
+                             std::optional<qint64> timeout = std::nullopt)
 {
-    auto e = std::make_shared<_Etapa>();
+    auto e = std::make_shared<Etapa>();
     e->label = std::move(label);
     e->action = std::move(action);
     e->optional = optional;
@@ -117,17 +116,17 @@ QString flag(bool value)
 
 } // namespace
 
-Fases _SplashScreenState::_montarFases()
+Fases SplashScreenState::_montarFases()
 {
     Fases fases;
 
-    _Fase preparo;
+    Fase preparo;
     preparo.titulo = QStringLiteral("Preparando o equipamento");
     preparo.icone = FaseIcone::engrenagem;
     preparo.etapas = {
-        etapa(QStringLiteral("Configurando tela"), &_SplashScreenState::pedirTelaCheia, true),
+        etapa(QStringLiteral("Configurando tela"), &SplashScreenState::pedirTelaCheia, true),
         etapa(QStringLiteral("Lendo versão do app"), [this] { return _initPackageInfo(); }, true),
-        etapa(QStringLiteral("Solicitando permissões"), &_SplashScreenState::callPermi, false),
+        etapa(QStringLiteral("Solicitando permissões"), &SplashScreenState::callPermi, false),
         etapa(QStringLiteral("Carregando modo Bizerba"), carregarModoBizerba, false),
         etapa(QStringLiteral("Obtendo ID do dispositivo"), [this] { return initId(); }, false),
         etapa(QStringLiteral("Carregando relógio local"), carregarRelogioLocal, false),
@@ -137,7 +136,7 @@ Fases _SplashScreenState::_montarFases()
     };
     fases.push_back(std::move(preparo));
 
-    _Fase servidor;
+    Fase servidor;
     servidor.titulo = QStringLiteral("Conectando ao servidor");
     servidor.icone = FaseIcone::servidor;
     servidor.etapas = {
@@ -146,7 +145,7 @@ Fases _SplashScreenState::_montarFases()
     };
     fases.push_back(std::move(servidor));
 
-    _Fase dados;
+    Fase dados;
     dados.titulo = QStringLiteral("Baixando dados");
     dados.icone = FaseIcone::nuvemDownload;
     dados.paralela = true;
@@ -161,7 +160,7 @@ Fases _SplashScreenState::_montarFases()
     };
     fases.push_back(std::move(dados));
 
-    _Fase balanca;
+    Fase balanca;
     balanca.titulo = QStringLiteral("Conectando balança");
     balanca.icone = FaseIcone::balanca;
     balanca.etapas = {etapa(QStringLiteral("Conectando balança"), [this] { return _conectaBalanca(); }, true)};
@@ -170,32 +169,32 @@ Fases _SplashScreenState::_montarFases()
     return fases;
 }
 
-QCoro::Task<> _SplashScreenState::pedirTelaCheia()
+QCoro::Task<> SplashScreenState::pedirTelaCheia()
 {
     // The desktop window manages its own full-screen mode; there are no system bars to hide.
     co_return;
 }
 
-QCoro::Task<> _SplashScreenState::callPermi()
+QCoro::Task<> SplashScreenState::callPermi()
 {
     // Bluetooth scan, Bluetooth connect and storage need no run-time grant on the desktop: each
     // request is answered at once and the answers are not looked at.
     co_return;
 }
 
-QCoro::Task<> _SplashScreenState::_initPackageInfo()
+QCoro::Task<> SplashScreenState::_initPackageInfo()
 {
     QString nome = QCoreApplication::applicationVersion();
     if (nome.isEmpty())
         nome = QStringLiteral(QUILLO_VERSION_NAME);
     if (mounted()) {
         m_versao = nome + QLatin1Char('.') + QStringLiteral(QUILLO_BUILD_NUMBER);
-        redraw();
+        emit versaoMudou(m_versao);
     }
     co_return;
 }
 
-QCoro::Task<> _SplashScreenState::initId()
+QCoro::Task<> SplashScreenState::initId()
 {
     if (isBizerba) {
         const QString id = co_await BizerbaPrefs::hardwareId();
@@ -210,13 +209,13 @@ QCoro::Task<> _SplashScreenState::initId()
         throw platform::AppError(QStringLiteral("Não foi possível obter o ID do dispositivo."));
 }
 
-QCoro::Task<> _SplashScreenState::_lerConfigsLocais()
+QCoro::Task<> SplashScreenState::_lerConfigsLocais()
 {
     lerConfigsLocais();
     co_return;
 }
 
-QCoro::Task<> _SplashScreenState::_conectaBalanca()
+QCoro::Task<> SplashScreenState::_conectaBalanca()
 {
     platform::console(QStringLiteral("[BALANÇA][Splash] isBizerba=") + flag(isBizerba) + QStringLiteral(" | ballBlue=")
                       + flag(ballBlue));
@@ -226,7 +225,7 @@ QCoro::Task<> _SplashScreenState::_conectaBalanca()
     }
     if (ballBlue) {
         // The Bluetooth connection reports its own outcome in a dialog; start-up does not wait.
-        platform::spawn(BlueBall::connect(HostConfig::balancaMac, this));
+        platform::spawn(this, BlueBall::connect(HostConfig::balancaMac, this));
         co_return;
     }
     const QString text = LocalFiles().readData2(QStringLiteral("ball"));

@@ -6,9 +6,6 @@
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/root_keys.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QStringList>
 
 namespace splash_support {
 
@@ -23,7 +20,7 @@ QCoro::Task<> awaitPush(QCoro::Task<QVariant> push)
 
 void pushHome(QWidget *context)
 {
-    platform::spawn(awaitPush(Navigation::slidePushUnguarded(context, new InitScreen)));
+    platform::spawn(context, awaitPush(Navigation::slidePushUnguarded(context, new InitScreen)));
 }
 
 void showMessageBar(QWidget *context, const QString &text, qint64 millis)
@@ -34,22 +31,6 @@ void showMessageBar(QWidget *context, const QString &text, qint64 millis)
     if (!bar)
         bar = new platform::ui::MessageBarHost(context->window());
     bar->showMessage(text, millis);
-}
-
-QString assetPath(const QString &relative)
-{
-    const QStringList roots{qEnvironmentVariable("QUILLO_ASSETS_ROOT"),
-                            QCoreApplication::applicationDirPath() + QStringLiteral("/data"),
-                            // The source tree, for runs straight from a build folder.
-                            QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..")};
-    for (const QString &root : roots) {
-        if (root.isEmpty())
-            continue;
-        const QString path = root + QLatin1Char('/') + relative;
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return relative;
 }
 
 } // namespace splash_support

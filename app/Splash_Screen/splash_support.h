@@ -1,6 +1,6 @@
 #pragma once
 // The few things the start-up screen needs from the window around it: opening the home screen
-// past the double-tap guard, the root message bar, and where the bundled pictures are.
+// past the double-tap guard and the root message bar. (Bundled pictures: platform/app_context.h.)
 
 #include <QString>
 
@@ -13,7 +13,5 @@ namespace splash_support {
 void pushHome(QWidget *context);
 // The root message bar (the window's own when the root has none attached): `text` for `millis`.
 void showMessageBar(QWidget *context, const QString &text, qint64 millis);
-// The full path of a bundled picture such as "assets/imgs/back.png".
-QString assetPath(const QString &relative);
 
 } // namespace splash_support

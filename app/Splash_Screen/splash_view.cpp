@@ -1,9 +1,10 @@
-// The progress card: one row per phase with its status, symbol, title and what it is doing.
+// The progress card's rows: one per phase with its status, symbol, title and what it is doing.
 
 #include "Splash_Screen/elided_label.h"
+#include "Splash_Screen/fase_row.h"
 #include "Splash_Screen/splash_colors.h"
 #include "Splash_Screen/splash_icons.h"
-#include "Splash_Screen/splash_state.h"
+#include "Splash_Screen/splash_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +23,7 @@ QLabel *pictogram(SplashIcone icone, const QColor &color, int size = iconSize)
     return label;
 }
 
-QString labelsWhere(const _Fase &fase, const std::function<bool(_Status)> &test)
+QString labelsWhere(const Fase &fase, const std::function<bool(Status)> &test)
 {
     QStringList labels;
     for (const auto &etapa : fase.etapas) {
@@ -32,87 +33,110 @@ QString labelsWhere(const _Fase &fase, const std::function<bool(_Status)> &test)
     return labels.join(QStringLiteral(", "));
 }
 
+QString subtituloDe(const Fase &fase, Status status)
+{
+    if (status == Status::executando && fase.paralela)
+        return QString::number(fase.finalizadas()) + QStringLiteral(" de ") + QString::number(fase.etapas.size())
+               + QStringLiteral(" · ") + labelsWhere(fase, [](Status s) { return s == Status::executando; });
+    if (status == Status::executando) {
+        for (const auto &etapa : fase.etapas) {
+            if (etapa->status == Status::executando)
+                return etapa->label;
+        }
+        return QString();
+    }
+    if (status == Status::erro || status == Status::aviso)
+        return (status == Status::erro ? QStringLiteral("Falhou: ") : QStringLiteral("Com aviso: "))
+               + labelsWhere(fase, [](Status s) { return s == Status::aviso || s == Status::erro; });
+    return QString();
+}
+
 } // namespace
 
-QWidget *_SplashScreenState::_iconeStatus(_Status status)
+QWidget *SplashScreen::_iconeStatus(Status status)
 {
     switch (status) {
-    case _Status::pendente: return pictogram(SplashIcone::circuloVazio, splash_cores::pendente);
-    case _Status::executando: return new SpinningRing(splash_cores::ativo, iconSize);
-    case _Status::ok: return pictogram(SplashIcone::tique, splash_cores::sucesso);
-    case _Status::aviso: return pictogram(SplashIcone::triangulo, splash_cores::aviso);
-    case _Status::erro: return pictogram(SplashIcone::xis, splash_cores::erro);
+    case Status::pendente: return pictogram(SplashIcone::circuloVazio, splash_cores::pendente);
+    case Status::executando: return new SpinningRing(splash_cores::ativo, iconSize);
+    case Status::ok: return pictogram(SplashIcone::tique, splash_cores::sucesso);
+    case Status::aviso: return pictogram(SplashIcone::triangulo, splash_cores::aviso);
+    case Status::erro: return pictogram(SplashIcone::xis, splash_cores::erro);
     }
     return pictogram(SplashIcone::circuloVazio, splash_cores::pendente);
 }
 
-QWidget *_SplashScreenState::_faseRow(const _Fase &fase, int largura)
+FaseRow::FaseRow(QWidget *parent)
+    : QWidget(parent)
 {
-    const _Status status = fase.status();
-    const QColor cor = status == _Status::pendente ? splash_cores::pendente : splash_cores::ativo;
+    setObjectName(QStringLiteral("faseRow"));
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(0, 6, 0, 6);
+    m_layout->setSpacing(12);
+    m_icone = new QLabel;
+    m_icone->setFixedSize(iconSize, iconSize);
+    m_layout->addWidget(m_icone, 0, Qt::AlignTop);
 
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("faseRow"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 6, 0, 6);
-    layout->setSpacing(12);
-    layout->addWidget(_iconeStatus(status), 0, Qt::AlignTop);
-    layout->addWidget(pictogram(iconeDaFase(fase.icone), cor), 0, Qt::AlignTop);
-
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *titulo = new QLabel(fase.titulo);
-    titulo->setObjectName(QStringLiteral("faseTitulo"));
-    QFont font = titulo->font();
+    m_texts = new QVBoxLayout;
+    m_texts->setSpacing(2);
+    m_titulo = new QLabel;
+    m_titulo->setObjectName(QStringLiteral("faseTitulo"));
+    QFont font = m_titulo->font();
     font.setPointSizeF(font.pointSizeF() * 1.15);
-    font.setBold(status == _Status::executando);
-    titulo->setFont(font);
-    titulo->setStyleSheet(QStringLiteral("color: %1;").arg(cor.name()));
-    texts->addWidget(titulo);
-
-    QString subtitulo;
-    if (status == _Status::executando && fase.paralela) {
-        subtitulo = QString::number(fase.finalizadas()) + QStringLiteral(" de ") + QString::number(fase.etapas.size())
-                    + QStringLiteral(" · ") + labelsWhere(fase, [](_Status s) { return s == _Status::executando; });
-    } else if (status == _Status::executando) {
-        for (const auto &etapa : fase.etapas) {
-            if (etapa->status == _Status::executando) {
-                subtitulo = etapa->label;
-                break;
-            }
-        }
-    } else if (status == _Status::erro || status == _Status::aviso) {
-        subtitulo = (status == _Status::erro ? QStringLiteral("Falhou: ") : QStringLiteral("Com aviso: "))
-                    + labelsWhere(fase, [](_Status s) { return s == _Status::aviso || s == _Status::erro; });
-    }
-    if (!subtitulo.isEmpty()) {
-        const QColor corSub = status == _Status::erro    ? splash_cores::erro
-                              : status == _Status::aviso ? splash_cores::aviso
-                                                         : splash_cores::textoSecundario;
-        auto *sub = new ElidedLabel(subtitulo, 2);
-        sub->setObjectName(QStringLiteral("faseSubtitulo"));
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(corSub.name()));
-        sub->setMinimumWidth(qMax(40, largura - 2 * iconSize - 24));
-        texts->addWidget(sub);
-    }
-    layout->addLayout(texts, 1);
-    return row;
+    m_titulo->setFont(font);
+    m_texts->addWidget(m_titulo);
+    m_layout->addLayout(m_texts, 1);
 }
 
-QWidget *_SplashScreenState::buildCard(int largura)
+void FaseRow::mostrar(const Fase &fase, int largura)
 {
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    for (const _Fase &fase : fases())
-        layout->addWidget(_faseRow(fase, largura));
-    if (m_etapaFalha || m_erroNaoTratado) {
-        layout->addSpacing(12);
-        layout->addWidget(_painelErro(largura));
-    } else if (m_avisos) {
-        layout->addSpacing(12);
-        layout->addWidget(_painelAvisos(largura));
+    const Status status = fase.status();
+    const QColor cor = status == Status::pendente ? splash_cores::pendente : splash_cores::ativo;
+
+    if (m_status != status) {
+        QWidget *marca = SplashScreen::_iconeStatus(status);
+        if (m_marca) {
+            delete m_layout->replaceWidget(m_marca, marca); // the old mark's layout item is ours to free
+            delete m_marca;
+        } else {
+            m_layout->insertWidget(0, marca, 0, Qt::AlignTop);
+        }
+        m_marca = marca;
+        m_status = status;
     }
-    return content;
+    if (m_corIcone != cor) {
+        m_icone->setPixmap(splashIcon(iconeDaFase(fase.icone), cor, iconSize));
+        m_corIcone = cor;
+    }
+
+    if (m_titulo->text() != fase.titulo)
+        m_titulo->setText(fase.titulo);
+    QFont font = m_titulo->font();
+    if (font.bold() != (status == Status::executando)) {
+        font.setBold(status == Status::executando);
+        m_titulo->setFont(font);
+    }
+    const QString corTitulo = QStringLiteral("color: %1;").arg(cor.name());
+    if (m_titulo->styleSheet() != corTitulo)
+        m_titulo->setStyleSheet(corTitulo);
+
+    const QString subtitulo = subtituloDe(fase, status);
+    if (subtitulo.isEmpty()) {
+        delete m_subtitulo;
+        m_subtitulo = nullptr;
+        return;
+    }
+    if (!m_subtitulo) {
+        m_subtitulo = new ElidedLabel(subtitulo, 2);
+        m_subtitulo->setObjectName(QStringLiteral("faseSubtitulo"));
+        m_texts->addWidget(m_subtitulo);
+    } else {
+        m_subtitulo->setFullText(subtitulo);
+    }
+    const QColor corSub = status == Status::erro    ? splash_cores::erro
+                          : status == Status::aviso ? splash_cores::aviso
+                                                    : splash_cores::textoSecundario;
+    const QString corTexto = QStringLiteral("color: %1;").arg(corSub.name());
+    if (m_subtitulo->styleSheet() != corTexto)
+        m_subtitulo->setStyleSheet(corTexto);
+    m_subtitulo->setMinimumWidth(qMax(40, largura - 2 * iconSize - 24));
 }

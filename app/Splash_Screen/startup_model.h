@@ -1,6 +1,6 @@
 #pragma once
 // The start-up sequence as data: steps grouped in phases, each step with its action, whether its
-// failure only warns, its time limit and what happened the last time it ran.
+// failure only warns, its time limit and what happened the last time it ran. Widget-free.
 
 #include <QCoroTask>
 #include <QString>
@@ -10,35 +10,35 @@
 #include <optional>
 #include <vector>
 
-enum class _Status { pendente, executando, ok, aviso, erro };
+enum class Status { pendente, executando, ok, aviso, erro };
 
-struct _Etapa
+struct Etapa
 {
     QString label;
     std::function<QCoro::Task<>()> action;
     bool optional = false;
     std::optional<qint64> timeoutMillis;
 
-    _Status status = _Status::pendente;
+    Status status = Status::pendente;
     std::exception_ptr error;
     QString stackTrace;
 };
 
 enum class FaseIcone { engrenagem, servidor, nuvemDownload, balanca };
 
-struct _Fase
+struct Fase
 {
     QString titulo;
     FaseIcone icone = FaseIcone::engrenagem;
     // Shared so that a step still running after its run was abandoned keeps a valid target.
-    std::vector<std::shared_ptr<_Etapa>> etapas;
+    std::vector<std::shared_ptr<Etapa>> etapas;
     bool paralela = false;
 
     // The phase's state seen from its steps: a failure wins, then running, then not started,
     // then partly done (still running), then warnings.
-    _Status status() const;
+    Status status() const;
     // Steps that ended, with or without a warning.
     int finalizadas() const;
 };
 
-using Fases = std::vector<_Fase>;
+using Fases = std::vector<Fase>;

@@ -1,10 +1,12 @@
 #pragma once
 // Small pieces for asynchronous steps on the one event loop: a one-shot event to await, a delay on
 // the application clock, a time limit that stops waiting without cancelling the work, and
-// fire-and-forget tasks whose escaping errors reach a guarded zone instead of vanishing.
+// fire-and-forget tasks whose escaping errors reach a guarded zone instead of vanishing
+// (platform/guarded_zone.h).
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/guarded_zone.h"
 
 #include <QCoroTask>
 #include <QEventLoop>
@@ -108,27 +110,6 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> task, qint64 millis)
         co_return std::move(*outcome->value);
 }
 
-// Catches failures that escape the tasks spawned while it is the innermost live zone. Zones nest:
-// a zone is current from its construction to its destruction.
-class GuardedZone
-{
-public:
-    using Handler = std::function<void(std::exception_ptr error)>;
-    explicit GuardedZone(Handler handler);
-    ~GuardedZone();
-    GuardedZone(const GuardedZone &) = delete;
-    GuardedZone &operator=(const GuardedZone &) = delete;
-
-    static GuardedZone *current();
-    // Hands an escaped failure to the zone with this id if it is still alive; else logs it.
-    static void report(quint64 zoneId, std::exception_ptr error);
-    quint64 id() const { return m_id; }
-
-private:
-    Handler m_handler;
-    quint64 m_id;
-};
-
 // Runs a nested event loop until `task` ends and gives its result or rethrows its failure. For
 // tests and tools only. (QCoro::waitFor never returns when the task throws: do not use it.)
 template<typename T>
@@ -146,9 +127,5 @@ T waitFor(QCoro::Task<T> task)
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome->value);
 }
-
-// Starts `task` without waiting for it. A failure that escapes it goes to the zone that was
-// current when it was spawned.
-void spawn(QCoro::Task<> task);
 
 } // namespace platform

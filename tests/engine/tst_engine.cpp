@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
+#include <optional>
 #include <memory>
 #include <optional>
 
@@ -231,14 +232,16 @@ void TestEngine::shutdownWithACallInFlight()
 {
     auto controller = std::make_unique<ViewController>(10, 10, testProject());
     QVERIFY(controller->engine());
-    bool completed = false;
-    MethodChannel(controller->hostMessenger(), "testapp").invokeMethod("echo", 1).then([&](MethodResult) {
-        completed = true;
+    // The call is dropped with the engine; it must still complete (with an error), later on the
+    // event loop, or its coroutine frame is never freed.
+    std::optional<MethodResult> result;
+    MethodChannel(controller->hostMessenger(), "testapp").invokeMethod("echo", 1).then([&](MethodResult r) {
+        result = r;
     });
     controller.reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QVERIFY(!completed);
+    QVERIFY(!result.has_value());
+    QTRY_VERIFY(result.has_value());
+    QVERIFY(result->isChannelClosed());
 }
 
 QTEST_MAIN(TestEngine)

@@ -58,6 +58,8 @@ private slots:
     void rawMessagesWithoutHandlerGetEmptyReply();
     void replyAfterShutdownIsDropped();
     void queuedDeliveryAfterShutdownIsDropped();
+    void callsInFlightAtShutdownCompleteWithAnError_data();
+    void callsInFlightAtShutdownCompleteWithAnError();
 };
 
 void TestMethodChannel::answers_data()
@@ -230,6 +232,43 @@ void TestMethodChannel::queuedDeliveryAfterShutdownIsDropped()
     QCoreApplication::processEvents();
     QVERIFY(!handled);
     QVERIFY(!replied);
+}
+
+void TestMethodChannel::callsInFlightAtShutdownCompleteWithAnError_data()
+{
+    QTest::addColumn<bool>("delivered");
+    // Still queued towards the other end, or delivered and held unanswered by its handler.
+    QTest::newRow("queued") << false;
+    QTest::newRow("held by the handler") << true;
+}
+
+void TestMethodChannel::callsInFlightAtShutdownCompleteWithAnError()
+{
+    // The customer window's engine goes away with a call of its page still open: the caller must
+    // hear of it, or its coroutine frame waits (and leaks) for good.
+    QFETCH(bool, delivered);
+    auto messenger = std::make_unique<InProcessMessenger>();
+    std::optional<MethodReply> kept;
+    MethodChannel(messenger->hostEnd(), "second_screen").setMethodCallHandler([&](const MethodCall &, MethodReply reply) {
+        kept = reply;
+    });
+    bool after = false;
+    auto call = [](MethodChannel channel, bool *after) -> QCoro::Task<MethodResult> {
+        const MethodResult result = co_await channel.invokeMethod("ready");
+        *after = true;
+        co_return result;
+    };
+    const Pending pending(call(MethodChannel(messenger->appEnd(), "second_screen"), &after));
+    if (delivered)
+        QTRY_VERIFY(kept.has_value());
+
+    messenger.reset();
+    QVERIFY(!after); // not inside the messenger's teardown
+    kept.reset();
+    QVERIFY(pending.wait());
+    QVERIFY(pending.get().isChannelClosed());
+    QVERIFY(pending.get().isError());
+    QVERIFY(after);
 }
 
 QTEST_GUILESS_MAIN(TestMethodChannel)

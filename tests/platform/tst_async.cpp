@@ -101,21 +101,22 @@ private slots:
         QVERIFY(done);
     }
 
-    void escapedErrorsReachTheZoneThatWasCurrentWhenSpawned()
+    void escapedErrorsReachTheOwnersZoneWhileItLives()
     {
         Event ready;
         QString caught;
+        QObject screen;
         {
-            GuardedZone zone([&](std::exception_ptr error) { caught = errorText(error); });
-            spawn(failWhen(ready));
+            GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
+            spawn(&screen, failWhen(ready));
         }
         // The zone is gone before the failure: it must be logged, not delivered to a dead handler.
         ready.set();
         QVERIFY(caught.isEmpty());
 
         Event second;
-        GuardedZone zone([&](std::exception_ptr error) { caught = errorText(error); });
-        spawn(failWhen(second));
+        GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
+        spawn(&screen, failWhen(second));
         second.set();
         QCOMPARE(caught, QStringLiteral("Exception: falhou depois"));
     }

@@ -10,6 +10,7 @@
 #include "Widgets/navigation.h"
 #include "BaseConfigs/host_config.h"
 #include "Splash_Screen/splash_support.h"
+#include "platform/app_context.h"
 #include "platform/async.h"
 #include "platform/errors.h"
 #include "platform/ui/navigator.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace harness {
 
@@ -55,10 +58,30 @@ inline Behaviour fails(auto error)
     return [e = std::make_exception_ptr(error)] { return failWith(e); };
 }
 
+// Every gate a behaviour waits on, so that the harness can open them all when it goes: a step
+// left waiting for good would keep its coroutine frames (and the runner's) alive past the test.
+inline std::vector<std::shared_ptr<platform::Event>> &openGates()
+{
+    static std::vector<std::shared_ptr<platform::Event>> gates;
+    return gates;
+}
+
 inline Behaviour waits(std::shared_ptr<platform::Event> gate, std::exception_ptr error = nullptr)
 {
+    openGates().push_back(gate);
     return [gate, error] { return waitThen(gate, error); };
 }
+
+// Opens the gates once the screen is gone; the steps still waiting end without a screen to touch.
+struct GateReleaser
+{
+    ~GateReleaser()
+    {
+        for (const auto &gate : std::exchange(openGates(), {}))
+            gate->set();
+        settle();
+    }
+};
 
 } // namespace harness
 
@@ -76,12 +99,15 @@ public:
 
     TestFolders folders;
     InstalledClock installed;
+    harness::GateReleaser releaser; // after the navigator has gone, before the clock goes
     platform::ui::Navigator navigator;
     SplashScreen *splash = nullptr;
 
     explicit SplashHarness(QSize size = QSize(1280, 800))
     {
         platform::ui::Navigator::setAnimationsEnabled(false);
+        // No engine here: the pictures come from the source tree.
+        platform::AppContext::setFallbackAssetsPath(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR));
         navigator.resize(size);
     }
 
@@ -118,7 +144,7 @@ public:
         settle();
     }
 
-    _SplashScreenState &state() { return splash->state(); }
+    SplashScreenState &state() { return splash->state(); }
 
     QString top() const { return navigator.topRoute() ? navigator.topRoute()->name : QString(); }
     int homeCount() const { return int(navigator.routeNames().count(QStringLiteral("InitScreen"))); }
@@ -141,7 +167,7 @@ public:
         button->click();
         settle();
     }
-    std::shared_ptr<_Etapa> step(const QString &label)
+    std::shared_ptr<Etapa> step(const QString &label)
     {
         for (auto &fase : state().fases())
             for (auto &etapa : fase.etapas)
@@ -149,7 +175,7 @@ public:
                     return etapa;
         return nullptr;
     }
-    _Status statusOf(const QString &label) { return step(label)->status; }
+    Status statusOf(const QString &label) { return step(label)->status; }
 
     void writeDocument(const QString &name, const QByteArray &content)
     {

@@ -2,7 +2,6 @@
 
 #include "Splash_Screen/erro_amigavel.h"
 #include "BaseConfigs/host_config.h"
-#include "Splash_Screen/splash_support.h"
 #include "platform/errors.h"
 
 #include <QTest>
@@ -83,7 +82,7 @@ private slots:
         QFETCH(QString, dica);
         QFETCH(int, icone);
         HostConfig::hostname = hostname;
-        const _ErroAmigavel amigavel = _ErroAmigavel::de(error);
+        const ErroAmigavel amigavel = ErroAmigavel::de(error);
         QCOMPARE(amigavel.titulo, titulo);
         QCOMPARE(amigavel.mensagem, mensagem);
         QCOMPARE(amigavel.dica.value_or(QString()), dica);

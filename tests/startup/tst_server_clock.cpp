@@ -1,16 +1,15 @@
 // The server clock: parsing the server's time text, measuring the offset against the store
-// simulator (whose answers the test sets), keeping it in the preferences, and the clock display.
+// simulator (whose answers the test sets) and keeping it in the preferences. The clock display
+// is tested with the screens (tests/ui/tst_server_clock_widget).
 
 #include "startup_test_support.h"
 
-#include "Widgets/server_clock_widget.h"
 #include "core/services/server_clock.h"
 #include "platform/async.h"
 #include "platform/errors.h"
 
 #include <storesimfixture.h>
 
-#include <QApplication>
 #include <QTest>
 
 using namespace std::chrono;
@@ -56,6 +55,15 @@ class TestServerClock : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_sim.start()); }
+    // Requests a test gave up on while the simulator hung are still open (a time-out stops the
+    // wait, not the request): ending the simulator drops their connections, and the event loop
+    // must run until the client has seen that, so that their tasks end with a connection error
+    // instead of outliving the test. No clock rule depends on this wait.
+    void cleanupTestCase()
+    {
+        m_sim.stop();
+        QTest::qWait(300);
+    }
 
     void init()
     {
@@ -248,32 +256,7 @@ private slots:
         // The text has whole seconds and the real machine moved a little meanwhile.
         QVERIFY2(qAbs(*stored() - 299800) <= 1500, qPrintable(QString::number(*stored())));
     }
-
-    void theDisplayTicksEverySecond()
-    {
-        InstalledClock installed(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
-        ServerClock::_offset = microseconds(0);
-        ServerClockWidget widget(QStringLiteral("Hora: "));
-        QCOMPARE(widget.text(), QStringLiteral("Hora: 31/12/2024 23:59:59"));
-        installed.clock.advance(999);
-        QCOMPARE(widget.text(), QStringLiteral("Hora: 31/12/2024 23:59:59"));
-        installed.clock.advance(1);
-        QCOMPARE(widget.text(), QStringLiteral("Hora: 01/01/2025 00:00:00"));
-    }
-
-    void theDisplayFollowsTheOffsetAndStopsWithTheWidget()
-    {
-        InstalledClock installed(QDateTime(QDate(2025, 3, 5), QTime(9, 7, 2)));
-        ServerClock::_offset = -minutes(1);
-        {
-            ServerClockWidget widget;
-            QCOMPARE(widget.text(), QStringLiteral("05/03/2025 09:06:02"));
-            QCOMPARE(installed.clock.pendingTimers(), 1);
-        }
-        QCOMPARE(installed.clock.pendingTimers(), 0);
-        ServerClock::_offset = microseconds(0);
-    }
 };
 
-QTEST_MAIN(TestServerClock)
+QTEST_GUILESS_MAIN(TestServerClock)
 #include "tst_server_clock.moc"

@@ -5,6 +5,7 @@
 #include "splash_harness.h"
 
 #include "core/services/bizerba_prefs.h"
+#include "Splash_Screen/fase_row.h"
 #include "Widgets/navigation.h"
 #include "platform/console.h"
 #include "platform/ui/message_bar_host.h"
@@ -15,7 +16,7 @@
 #include <QTest>
 
 using namespace platform;
-Q_DECLARE_METATYPE(_Status)
+Q_DECLARE_METATYPE(Status)
 
 namespace {
 
@@ -25,15 +26,21 @@ QCoro::Task<> throwLater()
     co_return;
 }
 
+QCoro::Task<> failWith(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return;
+}
+
 QCoro::Task<> startsWithoutWaiting()
 {
     platform::spawn(throwLater());
     co_return;
 }
 
-std::shared_ptr<_Etapa> withStatus(_Status status)
+std::shared_ptr<Etapa> withStatus(Status status)
 {
-    auto e = std::make_shared<_Etapa>();
+    auto e = std::make_shared<Etapa>();
     e->status = status;
     return e;
 }
@@ -50,7 +57,7 @@ private slots:
         QTest::addColumn<QList<int>>("steps");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("finalizadas");
-        using S = _Status;
+        using S = Status;
         const auto l = [](std::initializer_list<S> s) {
             QList<int> out;
             for (S x : s)
@@ -70,9 +77,9 @@ private slots:
         QFETCH(QList<int>, steps);
         QFETCH(int, status);
         QFETCH(int, finalizadas);
-        _Fase fase;
+        Fase fase;
         for (int s : steps)
-            fase.etapas.push_back(withStatus(_Status(s)));
+            fase.etapas.push_back(withStatus(Status(s)));
         QCOMPARE(int(fase.status()), status);
         QCOMPARE(fase.finalizadas(), finalizadas);
     }
@@ -85,7 +92,7 @@ private slots:
         const Fases &fases = h.state().fases();
         QCOMPARE(fases.size(), std::size_t(4));
         QStringList shape;
-        for (const _Fase &fase : fases) {
+        for (const Fase &fase : fases) {
             QStringList steps;
             for (const auto &e : fase.etapas)
                 steps << e->label + (e->optional ? QStringLiteral("?") : QString())
@@ -177,7 +184,7 @@ private slots:
         QCOMPARE(h.calls[QStringLiteral("Funcionários")], 1);
         QCOMPARE(h.calls[QStringLiteral("Solicitando permissões")], 1);
         QCOMPARE(h.calls[QStringLiteral("Conectando balança")], 1);
-        QCOMPARE(h.statusOf(QStringLiteral("Taras")), _Status::aviso);
+        QCOMPARE(h.statusOf(QStringLiteral("Taras")), Status::aviso);
         QVERIFY(h.find(QStringLiteral("painelAvisos")));
         QVERIFY(!h.find(QStringLiteral("painelErro")));
 
@@ -203,7 +210,7 @@ private slots:
         h.behaviour[QStringLiteral("Categorias")] = harness::fails(FormatError("bad"));
         h.start();
         QVERIFY(!h.state().etapaFalha()); // the phase waits for every step
-        QCOMPARE(h.statusOf(QStringLiteral("Produtos")), _Status::ok);
+        QCOMPARE(h.statusOf(QStringLiteral("Produtos")), Status::ok);
         gate->set();
         settle();
         QCOMPARE(h.state().etapaFalha()->label, QStringLiteral("Funcionários"));
@@ -216,26 +223,26 @@ private slots:
     void aSilentStepFailsAtItsThirtySecondLimit_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::addColumn<_Status>("status");
-        QTest::newRow("mandatory") << "Produtos" << _Status::erro;
-        QTest::newRow("optional") << "Códigos de barras" << _Status::aviso;
+        QTest::addColumn<Status>("status");
+        QTest::newRow("mandatory") << "Produtos" << Status::erro;
+        QTest::newRow("optional") << "Códigos de barras" << Status::aviso;
     }
 
     void aSilentStepFailsAtItsThirtySecondLimit()
     {
         QFETCH(QString, label);
-        QFETCH(_Status, status);
+        QFETCH(Status, status);
         SplashHarness h;
         ConsoleCapture console;
         h.behaviour[label] = harness::waits(std::make_shared<Event>()); // never answers
         h.start();
         h.installed.clock.advance(29999);
-        QCOMPARE(h.statusOf(label), _Status::executando);
+        QCOMPARE(h.statusOf(label), Status::executando);
         h.installed.clock.advance(1);
         settle();
         QCOMPARE(h.statusOf(label), status);
         QVERIFY(console.anyContains(QStringLiteral("[SPLASH] Falha em \"") + label + QStringLiteral("\": TimeoutError: ")));
-        if (status == _Status::erro)
+        if (status == Status::erro)
             QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("O servidor não respondeu"));
         else
             QVERIFY(h.find(QStringLiteral("painelAvisos")));
@@ -284,6 +291,31 @@ private slots:
         QVERIFY(!h.state().erroNaoTratado());
     }
 
+    // The start-up screen stays under the home screen for good; an error of a task the home
+    // screen started goes to the home screen's zone and never to the start-up screen's panel.
+    void anErrorOfTheHomeScreenReachesItsOwnZone()
+    {
+        SplashHarness h;
+        auto gate = std::make_shared<Event>();
+        h.behaviour[QStringLiteral("Digitais")] = harness::waits(gate, std::make_exception_ptr(FormatError("x")));
+        h.start();
+        // Still running (the warnings countdown has not begun): the start-up screen would take it.
+        QVERIFY(h.state().executando());
+        auto *page = new QWidget;
+        QStringList caught;
+        GuardedZone::install(page, [&](std::exception_ptr error) { caught << errorText(error); });
+        platform::spawn(harness::awaitRoute(Navigation::slidePush(h.splash, page)));
+        settle();
+        QCOMPARE(h.navigator.topRoute()->page, page);
+        ConsoleCapture console;
+        platform::spawn(page, failWith(std::make_exception_ptr(AppError(QStringLiteral("da tela de cima")))));
+        QCOMPARE(caught, QStringList{QStringLiteral("Exception: da tela de cima")});
+        QVERIFY(!h.state().erroNaoTratado());
+        QVERIFY(!console.anyContains(QStringLiteral("[SPLASH]")));
+        gate->set();
+        settle();
+    }
+
     // The start-up screen itself came in by a guarded push a moment ago (as after a change of
     // mode in the settings) and every step answers at once: the home screen must still open.
     void theHomeScreenOpensRightAfterARecentPush()
@@ -316,20 +348,20 @@ private slots:
     void theScaleStepReadsTheSavedPort_data()
     {
         QTest::addColumn<QByteArray>("ball");
-        QTest::addColumn<_Status>("status");
+        QTest::addColumn<Status>("status");
         QTest::addColumn<QString>("line");
-        QTest::newRow("no file") << QByteArray() << _Status::ok
+        QTest::newRow("no file") << QByteArray() << Status::ok
                                  << "[BALANÇA][Splash] Nenhuma balança salva (ball.json não existe)";
-        QTest::newRow("empty port") << QByteArray("{\"ballSerial\":\"\"}") << _Status::ok << "[BALANÇA][Splash] ballSerial salvo: \"\"";
-        QTest::newRow("a port") << QByteArray("{\"ballSerial\":\"COM3\"}") << _Status::ok
+        QTest::newRow("empty port") << QByteArray("{\"ballSerial\":\"\"}") << Status::ok << "[BALANÇA][Splash] ballSerial salvo: \"\"";
+        QTest::newRow("a port") << QByteArray("{\"ballSerial\":\"COM3\"}") << Status::ok
                                 << "[BALANÇA][Splash] ballSerial salvo: \"COM3\"";
-        QTest::newRow("damaged file") << QByteArray("{\"ballSerial\":") << _Status::aviso << QString();
+        QTest::newRow("damaged file") << QByteArray("{\"ballSerial\":") << Status::aviso << QString();
     }
 
     void theScaleStepReadsTheSavedPort()
     {
         QFETCH(QByteArray, ball);
-        QFETCH(_Status, status);
+        QFETCH(Status, status);
         QFETCH(QString, line);
         SplashHarness h;
         if (!ball.isEmpty())
@@ -390,6 +422,33 @@ private slots:
         // "Continuar mesmo assim" opens the terminal anyway.
         h.click(QStringLiteral("continuarMesmoAssim"));
         QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+    }
+
+    // The card is not rebuilt on every change: a step that ends redraws its own phase's row.
+    void theCardUpdatesOnlyTheRowThatChanged()
+    {
+        SplashHarness h;
+        auto gate = std::make_shared<Event>();
+        h.behaviour[QStringLiteral("Taras")] = harness::waits(gate);
+        h.start();
+        const QList<FaseRow *> rows = h.splash->findChildren<FaseRow *>();
+        QCOMPARE(rows.size(), 4);
+        QList<QWidget *> marks;
+        for (FaseRow *row : rows)
+            marks << row->marca();
+        auto *sub = qobject_cast<ElidedLabel *>(rows[2]->findChild<QLabel *>(QStringLiteral("faseSubtitulo")));
+        QCOMPARE(sub->fullText(), QStringLiteral("6 de 7 · Taras"));
+
+        gate->set();
+        h.installed.clock.advance(5000); // past any countdown
+        settle();
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+        QCOMPARE(h.splash->findChildren<FaseRow *>(), rows);
+        // The first two phases were done before: their marks are the very same widgets.
+        QCOMPARE(rows[0]->marca(), marks[0]);
+        QCOMPARE(rows[1]->marca(), marks[1]);
+        QVERIFY(rows[2]->marca() != marks[2]); // running -> ok
+        QVERIFY(!rows[2]->findChild<QLabel *>(QStringLiteral("faseSubtitulo")));
     }
 
     void aNarrowScreenShrinksTheCard()

@@ -42,6 +42,15 @@ class TestSplashServer : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_sim.start()); }
+    // Requests a test gave up on while the simulator hung are still open (a time-out stops the
+    // wait, not the request): ending the simulator drops their connections, and the event loop
+    // must run until the client has seen that, so that their tasks end with a connection error
+    // instead of outliving the test. No clock rule depends on this wait.
+    void cleanupTestCase()
+    {
+        m_sim.stop();
+        QTest::qWait(300);
+    }
     void init() { QVERIFY(m_sim.reset()); }
 
     void aCleanStartDownloadsEverythingAndOpens()
@@ -76,12 +85,12 @@ private slots:
         QVERIFY(m_sim.setFault(QStringLiteral("func_GetFuncionarios"), hang));
         h.start();
         QTRY_COMPARE_WITH_TIMEOUT(h.state().fases()[2].finalizadas(), 6, 10000);
-        QCOMPARE(h.statusOf(QStringLiteral("Funcionários")), _Status::executando);
+        QCOMPARE(h.statusOf(QStringLiteral("Funcionários")), Status::executando);
         h.save(QStringLiteral("splash_progress_mid_run"));
 
         h.installed.clock.advance(30000);
         settle();
-        QCOMPARE(h.statusOf(QStringLiteral("Funcionários")), _Status::erro);
+        QCOMPARE(h.statusOf(QStringLiteral("Funcionários")), Status::erro);
         QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("O servidor não respondeu"));
         QCOMPARE(h.textOf(QStringLiteral("erroDica")),
                  QStringLiteral("Verifique a rede e se o servidor (%1) está ligado.").arg(m_sim.address()));
@@ -110,7 +119,7 @@ private slots:
         QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("Sem conexão com o servidor"));
         QCOMPARE(h.textOf(QStringLiteral("erroMensagem")),
                  QStringLiteral("Não foi possível se comunicar com o servidor (%1).").arg(address));
-        QCOMPARE(h.statusOf(QStringLiteral("Sincronizando hora com o servidor")), _Status::aviso);
+        QCOMPARE(h.statusOf(QStringLiteral("Sincronizando hora com o servidor")), Status::aviso);
         QVERIFY(h.state().detalhesDoPainel().startsWith(QStringLiteral("Etapa: Funcionários\n")));
     }
 

@@ -158,6 +158,8 @@ void TestDialogs::refusedComandaShowsTheBoxWithoutWaiting()
     ConfigService::faixaInicial = 1;
     ConfigService::faixaFinal = 100000;
     LocalCmd::numComanda = 100001;
+    // The window's root installs the screens' message box into the platform layer.
+    platform::ui::WidgetContext::setMessageBoxFactory(&Modals::msg);
     platform::ui::WidgetContext context(ui.home);
 
     auto refused = watch(VerifyCmd::verifyCmd(context));

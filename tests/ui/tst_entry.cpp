@@ -2,6 +2,7 @@
 
 #include <engine/entry.h>
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -17,6 +18,8 @@ private slots:
     void initTestCase();
     void refusesAContextWithoutView();
     void mainShowsTheStartupScreenFirst();
+    void picturesComeFromTheEnginesAssetsFolder_data();
+    void picturesComeFromTheEnginesAssetsFolder();
     void secondScreenMainShowsOnlyTheCustomerPage();
 
 private:
@@ -61,6 +64,29 @@ void TestEntry::mainShowsTheStartupScreenFirst()
     QCOMPARE(pages.size(), 1);
     QCOMPARE(QByteArray(pages[0]->metaObject()->className()), QByteArray("SplashScreen"));
     QVERIFY(root->findChild<QWidget *>(QStringLiteral("messageBar")));
+}
+
+void TestEntry::picturesComeFromTheEnginesAssetsFolder_data()
+{
+    QTest::addColumn<bool>("withPictures");
+    QTest::newRow("the bundled folder") << true;
+    QTest::newRow("a folder without them") << false;
+}
+
+void TestEntry::picturesComeFromTheEnginesAssetsFolder()
+{
+    // Only the folder the engine names counts: no environment variable, no source tree.
+    QFETCH(bool, withPictures);
+    QTemporaryDir empty;
+    QWidget view;
+    view.resize(1280, 799);
+    engine::EntryContext context;
+    context.view = &view;
+    context.assetsPath = withPictures ? QStringLiteral(QUILLO_SOURCE_ASSETS_DIR) : empty.path();
+    QCOMPARE(quillo_entry_main(&context), 0);
+    auto *logo = view.findChild<QLabel *>(QStringLiteral("logoQuillo"));
+    QVERIFY(logo);
+    QCOMPARE(!logo->pixmap().isNull(), withPictures);
 }
 
 void TestEntry::secondScreenMainShowsOnlyTheCustomerPage()

@@ -1,10 +1,18 @@
 #include "platform/ui/widget_context.h"
 
-#include "Widgets/modals.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/navigator.h"
 
 namespace platform::ui {
+
+namespace {
+WidgetContext::MessageBoxFactory g_messageBox = nullptr;
+}
+
+void WidgetContext::setMessageBoxFactory(MessageBoxFactory factory)
+{
+    g_messageBox = factory;
+}
 
 bool WidgetContext::mounted() const
 {
@@ -23,7 +31,7 @@ void WidgetContext::showMessageBox(const QString &text)
 {
     if (!mounted())
         return;
-    showDialog(m_widget, Modals::msg(m_widget, text));
+    showDialog(m_widget, g_messageBox ? g_messageBox(m_widget, text) : makeTitleDialog(text));
 }
 
 } // namespace platform::ui

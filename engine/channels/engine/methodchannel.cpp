@@ -2,6 +2,7 @@
 
 #include <engine/standardcodec.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <coroutine>
 
@@ -63,7 +64,10 @@ bool MethodReply::isAnswered() const
 namespace {
 
 // Suspends the calling coroutine until the messenger delivers the reply. A messenger that answers
-// at once, inside send(), does not suspend it at all.
+// at once, inside send(), does not suspend it at all. A messenger that drops the reply without
+// calling it (its engine shut down with the call still queued or unanswered) resumes the caller
+// too, on a later turn of the event loop, with the call marked as lost: otherwise the caller's
+// coroutine frame would wait, and leak, for good.
 class ReplyAwaiter
 {
 public:
@@ -78,14 +82,15 @@ public:
     bool await_suspend(std::coroutine_handle<> caller)
     {
         m_state->caller = caller;
-        std::shared_ptr<State> state = m_state;
-        m_messenger->send(m_channel, m_message, [state](const QByteArray &reply) {
-            if (state->done)
+        auto hook = std::make_shared<DropHook>(m_state);
+        m_messenger->send(m_channel, m_message, [hook](const QByteArray &reply) {
+            State &state = *hook->state;
+            if (state.done)
                 return;
-            state->done = true;
-            state->reply = reply;
-            if (state->suspended)
-                state->caller.resume();
+            state.done = true;
+            state.reply = reply;
+            if (state.suspended)
+                state.caller.resume();
         });
         if (m_state->done)
             return false;
@@ -93,7 +98,13 @@ public:
         return true;
     }
 
-    QByteArray await_resume() { return m_state->reply; }
+    // The reply, or none when the messenger dropped the call.
+    std::optional<QByteArray> await_resume()
+    {
+        if (m_state->lost)
+            return std::nullopt;
+        return m_state->reply;
+    }
 
 private:
     struct State
@@ -102,6 +113,30 @@ private:
         QByteArray reply;
         bool done = false;
         bool suspended = false;
+        bool lost = false;
+    };
+
+    // Lives as long as the messenger keeps the reply callback; its end without a reply is the
+    // sign that the call will never be answered.
+    struct DropHook
+    {
+        std::shared_ptr<State> state;
+        explicit DropHook(std::shared_ptr<State> s) : state(std::move(s)) {}
+        ~DropHook()
+        {
+            if (state->done)
+                return;
+            state->done = true;
+            state->lost = true;
+            if (!state->suspended)
+                return; // dropped inside send(): await_suspend sees done and does not suspend
+            // Not from here: this runs inside the messenger's teardown.
+            std::shared_ptr<State> s = state;
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, [s] { s->caller.resume(); }, Qt::QueuedConnection);
+            else
+                s->caller.resume();
+        }
     };
 
     BinaryMessenger *m_messenger;
@@ -125,8 +160,10 @@ QCoro::Task<MethodResult> MethodChannel::invokeMethod(QString method, Value argu
     // is a named local because GCC 12 mishandles temporaries inside a co_await expression.
     const QByteArray message = StandardCodec::encodeMethodCall(MethodCall{std::move(method), std::move(arguments)});
     ReplyAwaiter awaiter(m_messenger, m_name, message);
-    const QByteArray reply = co_await awaiter;
-    co_return StandardCodec::decodeReply(reply);
+    const std::optional<QByteArray> reply = co_await awaiter;
+    if (!reply)
+        co_return MethodResult::channelClosed();
+    co_return StandardCodec::decodeReply(*reply);
 }
 
 void MethodChannel::setMethodCallHandler(Handler handler)

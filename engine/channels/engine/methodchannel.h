@@ -50,7 +50,8 @@ public:
 
     // Sends the call and completes with the reply. When the other end has no handler for this
     // channel the result is not-implemented; when the reply does not decode it is
-    // MethodResult::malformedReply. If the engine shuts down first the task never completes.
+    // MethodResult::malformedReply. If the engine shuts down first (the call is dropped unanswered)
+    // it completes, on a later turn of the event loop, with MethodResult::channelClosed().
     QCoro::Task<MethodResult> invokeMethod(QString method, Value arguments = {});
 
     // Installs the handler for calls arriving on this channel; an empty handler removes it.

@@ -31,4 +31,9 @@ MethodResult MethodResult::malformedReply(const QString &why)
     return error(MalformedReplyCode, why);
 }
 
+MethodResult MethodResult::channelClosed()
+{
+    return error(ChannelClosedCode, QStringLiteral("O canal foi encerrado antes da resposta."));
+}
+
 } // namespace engine

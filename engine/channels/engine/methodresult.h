@@ -16,6 +16,8 @@ public:
     enum class Kind { Success, Error, NotImplemented };
 
     static inline const QString MalformedReplyCode = QStringLiteral("malformed_reply");
+    // The call was never answered: its engine shut down first.
+    static inline const QString ChannelClosedCode = QStringLiteral("channel_closed");
 
     MethodResult() = default; // not-implemented
     static MethodResult success(const Value &value = {});
@@ -23,12 +25,14 @@ public:
                               const Value &details = {});
     static MethodResult notImplemented();
     static MethodResult malformedReply(const QString &why);
+    static MethodResult channelClosed();
 
     Kind kind() const { return m_kind; }
     bool isSuccess() const { return m_kind == Kind::Success; }
     bool isError() const { return m_kind == Kind::Error; }
     bool isNotImplemented() const { return m_kind == Kind::NotImplemented; }
     bool isMalformedReply() const { return isError() && m_code == MalformedReplyCode; }
+    bool isChannelClosed() const { return isError() && m_code == ChannelClosedCode; }
 
     // The success value (null for the other kinds).
     const Value &value() const { return m_value; }

@@ -10,8 +10,11 @@ namespace {
 
 QHash<QString, QLibrary *> &loadedLibraries()
 {
-    static QHash<QString, QLibrary *> libraries; // deliberately never unloaded
-    return libraries;
+    // Deliberately never unloaded, nor destroyed: a library stays loaded for the process's life,
+    // and its handle with it (a static map would free its storage at exit and leave the handles
+    // unreferenced).
+    static auto *libraries = new QHash<QString, QLibrary *>;
+    return *libraries;
 }
 
 QLibrary *loadLibrary(const QString &path, QString *error)
