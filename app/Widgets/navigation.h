@@ -70,6 +70,13 @@ public:
     // too. A page removed with the stack brings no way back. Gives the first page's result.
     template<typename T, typename R>
     static QCoro::Task<std::optional<T>> slidePushReturningTo(QWidget *context, QWidget *page,
+                                                              std::function<QWidget *()> builder)
+    {
+        return slidePushReturningTo<T, R>(claimPush(), context, page, std::move(builder));
+    }
+    // The same with the guard already claimed (refused: the page is not pushed, the way back is).
+    template<typename T, typename R>
+    static QCoro::Task<std::optional<T>> slidePushReturningTo(PushClaim claim, QWidget *context, QWidget *page,
                                                               std::function<QWidget *()> builder);
 
     // Whether the route holding `context` is the route of a T page; false when not mounted.
@@ -112,12 +119,12 @@ private:
 };
 
 template<typename T, typename R>
-QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(QWidget *context, QWidget *page,
+QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(PushClaim claim, QWidget *context, QWidget *page,
                                                                 std::function<QWidget *()> builder)
 {
     QPointer<QWidget> guarded = context;
     const bool wasOnR = isCurrent<R>(context);
-    const RouteEnd end = co_await slidePush(claimPush(), context, page);
+    const RouteEnd end = co_await slidePush(std::move(claim), context, page);
     if (end.how != RouteEnd::How::Removed && !wasOnR && guarded && mounted(guarded)) {
         QWidget *back = builder();
         co_await pushRoute(guarded, back);
