@@ -2,11 +2,13 @@
 
 #include "BarcodeScan/badge_mask.h"
 #include "BarcodeScan/barcode.h"
+#include "BaseConfigs/func_info.h"
 #include "BaseConfigs/local_cmd.h"
 #include "Screens/cmd_screen.h"
 #include "Screens/config_options.h"
 #include "Screens/init_screen.h"
 #include "Screens/shell_assets.h"
+#include "Widgets/login_module.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "Widgets/server_clock_widget.h"
@@ -26,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
@@ -148,6 +151,7 @@ MainScreen::MainScreen(QWidget *body, QWidget *parent)
     build();
     refresh();
     platform::ui::KeyboardWedge::setReceiver(this, [this](const QString &text) { onScan(text); });
+    connect(&FuncInfo::changeNotifier(), &FuncChangeNotifier::changed, this, &MainScreen::refresh);
 }
 
 MainScreen::~MainScreen() = default;
@@ -278,8 +282,7 @@ void MainScreen::resizeEvent(QResizeEvent *event)
 
 void MainScreen::refresh()
 {
-    // The identified employee's label comes with the identification work; until then nobody is.
-    m_funcLabel->setText(QStringLiteral("Funcionario: <b>%1</b>").arg(QStringLiteral("N/A").toHtmlEscaped()));
+    m_funcLabel->setText(QStringLiteral("Funcionario: <b>%1</b>").arg(FuncInfo::nomeFunc.toHtmlEscaped()));
     m_countLabel->setText(QStringLiteral("Comandas Abertas: <b>%1</b>").arg(CmdRepository::comandasList->size()));
     m_comandaLabel->setVisible(LocalCmd::numComanda > 0);
     m_comandaLabel->setText(QStringLiteral("Comanda: <b><span style=\"color:#ffeb3b\">%1</span></b>").arg(LocalCmd::numComanda));
@@ -373,7 +376,10 @@ void MainScreen::ferramentas()
 
 QCoro::Task<> MainScreen::funcionario()
 {
-    co_return;
+    QPointer<MainScreen> self = this;
+    co_await LoginModule::indFunc(this);
+    if (self)
+        self->refresh();
 }
 
 QCoro::Task<> MainScreen::confirmClose()
