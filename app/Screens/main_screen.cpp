@@ -192,8 +192,10 @@ void MainScreen::build()
         auto *label = new QLabel(entry.label);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: white;"));
+        itemColumn->addStretch(1);
         itemColumn->addWidget(button, 0, Qt::AlignHCenter);
         itemColumn->addWidget(label);
+        itemColumn->addStretch(1);
         menuRow->addWidget(item);
         m_menuItems << item;
         m_menuButtons << button;
