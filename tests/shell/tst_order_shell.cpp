@@ -127,6 +127,7 @@ private slots:
     void secondCardDuringTheSlideChangesNothing();
     void identificationGate_data();
     void identificationGate();
+    void statusBarFollowsTheIdentifiedEmployee();
     void consumidosWithoutComanda();
     void impressao_data();
     void impressao();
@@ -387,6 +388,18 @@ void TestOrderShell::identificationGate()
     QCOMPARE(qobject_cast<Prods_Screen *>(ui.topPage()) != nullptr, opens);
     QCOMPARE(LocalCmd::numComanda, opens ? 45 : 0);
     QVERIFY(!LocalCmd::loginCancelado);
+}
+
+void TestOrderShell::statusBarFollowsTheIdentifiedEmployee()
+{
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    QVERIFY(home->shell()->statusText().contains(QStringLiteral("Funcionario: N/A")));
+    FuncInfo::update(7, QStringLiteral("007-RAFAEL MOREIRA COSTA"));
+    QVERIFY2(home->shell()->statusText().contains(QStringLiteral("Funcionario: 007-RAFAEL MOREIRA COSTA")),
+             qPrintable(home->shell()->statusText()));
+    FuncInfo::codFunc = 0;
+    FuncInfo::nomeFunc = QStringLiteral("N/A");
 }
 
 void TestOrderShell::consumidosWithoutComanda()

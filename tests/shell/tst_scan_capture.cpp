@@ -7,6 +7,7 @@
 #include "Screens/main_screen.h"
 #include "platform/console.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/widget_context.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ private slots:
     void onlyTheMainWindowIsWatched();
     void shellHandsScansOn_data();
     void shellHandsScansOn();
+    void ofTwoShellsTheTopOneActs();
 };
 
 void TestScanCapture::gathersByTheGapRule_data()
@@ -184,6 +186,29 @@ void TestScanCapture::shellHandsScansOn()
     QCOMPARE(lines, line.isEmpty() ? QStringList{} : QStringList{line});
     QCOMPARE(seen->codes, modalSet ? QStringList{} : QStringList{scan});
     QCOMPARE(seen->mounted, !modalSet);
+}
+
+void TestScanCapture::ofTwoShellsTheTopOneActs()
+{
+    ShellWindow ui;
+    auto seen = std::make_shared<QList<QWidget *>>();
+    Barcode::setProcessGlobalInputHandler([seen](QString, Barcode::Context context) -> QCoro::Task<> {
+        auto *widgetContext = dynamic_cast<platform::ui::WidgetContext *>(context.get());
+        seen->append(widgetContext ? widgetContext->widget() : nullptr);
+        co_return;
+    });
+    auto *below = new MainScreen(new QWidget);
+    Navigation::slidePush(ui.base, below);
+    ui.clock.advance(600);
+    auto *top = new MainScreen(new QWidget);
+    Navigation::slidePush(below, top);
+    ui.scan(QStringLiteral("C27"));
+    QCOMPARE(*seen, QList<QWidget *>{top});
+    // Back on the screen below, its shell takes the next scan.
+    Navigation::pop(top);
+    ui.scan(QStringLiteral("C27"));
+    Barcode::setProcessGlobalInputHandler({});
+    QCOMPARE(*seen, (QList<QWidget *>{top, below}));
 }
 
 QTEST_MAIN(TestScanCapture)
