@@ -54,6 +54,8 @@ InitScreen::InitScreen(QWidget *parent)
 
     auto *left = new QWidget;
     auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(8, 4, 0, 4);
+    leftColumn->setSpacing(4);
     auto *title = new QLabel(QStringLiteral("LISTANDO POR COMANDAS "));
     title->setObjectName(QStringLiteral("gridTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
@@ -69,8 +71,8 @@ InitScreen::InitScreen(QWidget *parent)
     m_grid = new ComandaGridView;
     m_grid->setModel(m_model);
     panelLayout->addWidget(m_grid);
-    leftColumn->addWidget(m_panel, 0, Qt::AlignLeft);
-    leftColumn->addStretch(1);
+    leftColumn->addWidget(m_panel, 1, Qt::AlignLeft);
+    leftColumn->addStretch(0);
 
     m_keyboard = new Keyboard;
     m_shell = new MainScreen(new OrderBody(left, m_keyboard, isBizerba ? 0.0 : 0.29));
@@ -108,7 +110,11 @@ void InitScreen::relayout()
     const double w = ScreenSize::getWidth(this);
     const double h = ScreenSize::getHeight(this);
     const double s = ScreenSize::layoutScale(w, h);
-    m_panel->setFixedSize(px(w * 0.65), px(h * 0.70));
+    // 70 % of the screen high, unless the bars leave less (a small screen): then what is left, so
+    // that the last row of cards is never cut off below the status bar.
+    m_panel->setFixedWidth(px(w * 0.65));
+    m_panel->setMaximumHeight(px(h * 0.70));
+    m_panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_grid->setTextBoxWidth(w * 0.06);
     QFont font = m_title->font();
     font.setPointSizeF(18 * s);

@@ -2,11 +2,13 @@
 
 #include "BarcodeScan/badge_mask.h"
 #include "BarcodeScan/barcode.h"
+#include "BaseConfigs/func_info.h"
 #include "BaseConfigs/local_cmd.h"
 #include "Screens/cmd_screen.h"
 #include "Screens/config_options.h"
 #include "Screens/init_screen.h"
 #include "Screens/shell_assets.h"
+#include "Widgets/login_module.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "Widgets/server_clock_widget.h"
@@ -26,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
@@ -121,13 +124,20 @@ QWidget *confirmCloseDialog(QWidget *context)
     titleFont.setBold(true);
     title->setFont(titleFont);
     column->addWidget(title);
-    column->addWidget(new QLabel(QStringLiteral("Deseja realmente fechar o Quillo?")));
+    auto *question = new QLabel(QStringLiteral("Deseja realmente fechar o Quillo?"));
+    QFont questionFont = question->font();
+    questionFont.setPointSizeF(14 * s);
+    question->setFont(questionFont);
+    column->addWidget(question);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
     auto *close = new QPushButton(QStringLiteral("Fechar"));
     for (auto *b : {cancel, close}) {
         b->setFocusPolicy(Qt::NoFocus);
+        QFont buttonFont = b->font();
+        buttonFont.setPointSizeF(13 * s);
+        b->setFont(buttonFont);
         buttons->addWidget(b);
     }
     column->addLayout(buttons);
@@ -148,6 +158,7 @@ MainScreen::MainScreen(QWidget *body, QWidget *parent)
     build();
     refresh();
     platform::ui::KeyboardWedge::setReceiver(this, [this](const QString &text) { onScan(text); });
+    connect(&FuncInfo::changeNotifier(), &FuncChangeNotifier::changed, this, &MainScreen::refresh);
 }
 
 MainScreen::~MainScreen() = default;
@@ -188,8 +199,10 @@ void MainScreen::build()
         auto *label = new QLabel(entry.label);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: white;"));
+        itemColumn->addStretch(1);
         itemColumn->addWidget(button, 0, Qt::AlignHCenter);
         itemColumn->addWidget(label);
+        itemColumn->addStretch(1);
         menuRow->addWidget(item);
         m_menuItems << item;
         m_menuButtons << button;
@@ -278,8 +291,7 @@ void MainScreen::resizeEvent(QResizeEvent *event)
 
 void MainScreen::refresh()
 {
-    // The identified employee's label comes with the identification work; until then nobody is.
-    m_funcLabel->setText(QStringLiteral("Funcionario: <b>%1</b>").arg(QStringLiteral("N/A").toHtmlEscaped()));
+    m_funcLabel->setText(QStringLiteral("Funcionario: <b>%1</b>").arg(FuncInfo::nomeFunc.toHtmlEscaped()));
     m_countLabel->setText(QStringLiteral("Comandas Abertas: <b>%1</b>").arg(CmdRepository::comandasList->size()));
     m_comandaLabel->setVisible(LocalCmd::numComanda > 0);
     m_comandaLabel->setText(QStringLiteral("Comanda: <b><span style=\"color:#ffeb3b\">%1</span></b>").arg(LocalCmd::numComanda));
@@ -373,7 +385,10 @@ void MainScreen::ferramentas()
 
 QCoro::Task<> MainScreen::funcionario()
 {
-    co_return;
+    QPointer<MainScreen> self = this;
+    co_await LoginModule::indFunc(this);
+    if (self)
+        self->refresh();
 }
 
 QCoro::Task<> MainScreen::confirmClose()

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -140,6 +141,9 @@ void Keyboard::build()
 
 void Keyboard::relayout()
 {
+    if (m_inLayout)
+        return;
+    const QScopedValueRollback<bool> once(m_inLayout, true);
     const double w = ScreenSize::getWidth(this);
     const double h = ScreenSize::getHeight(this);
     const double s = ScreenSize::layoutScale(w, h);
@@ -173,6 +177,13 @@ void Keyboard::relayout()
 void Keyboard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    relayout();
+}
+
+void Keyboard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
 }
 
 QPushButton *Keyboard::key(const QString &text) const

@@ -46,6 +46,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build();
@@ -59,4 +60,5 @@ private:
     QList<QPushButton *> m_keys;
     platform::Timer m_backHold;
     bool m_backLongPressed = false;
+    bool m_inLayout = false;
 };
