@@ -1,6 +1,6 @@
 #include "Screens/shell_assets.h"
 
-#include "Splash_Screen/splash_support.h"
+#include "platform/app_context.h"
 
 #include <QHash>
 
@@ -10,9 +10,14 @@ QPixmap picture(const QString &relativePath, int side)
 {
     static QHash<QString, QPixmap> loaded;
     auto it = loaded.find(relativePath);
-    if (it == loaded.end())
-        it = loaded.insert(relativePath, QPixmap(splash_support::assetPath(relativePath)));
-    if (it->isNull() || side <= 0)
+    if (it == loaded.end()) {
+        // A picture that is missing now is looked for again next time, not remembered as missing.
+        QPixmap pixmap(platform::assetPath(relativePath));
+        if (pixmap.isNull())
+            return {};
+        it = loaded.insert(relativePath, pixmap);
+    }
+    if (side <= 0)
         return {};
     return it->scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

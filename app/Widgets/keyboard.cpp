@@ -263,13 +263,8 @@ void Keyboard::changeList(const QString &text)
         if (product->codProd.contains(text))
             shown->push_back(product);
     }
-    ProdRepository::prodsShow = shown;
-    // One notification for the grid, whether or not the notifier already held this list.
-    ProdsNotifier &notifier = ProdRepository::prodsShowNot();
-    if (notifier.value() == shown)
-        notifier.notifyListeners();
-    else
-        notifier.setValue(shown);
+    // Re-pointing the shown list tells the grid once.
+    ProdRepository::prodsShow = RecordSnapshot<Prods>(std::move(shown));
 }
 
 void Keyboard::showBloqueNotice()
