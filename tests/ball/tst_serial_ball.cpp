@@ -20,12 +20,13 @@ class TstSerialBall : public QObject
     platform::ManualClock m_clock;
     std::unique_ptr<ScaleSim> m_sim;
 
+    QString m_semPty;
+
     std::unique_ptr<ScaleSim> novaBalanca(double kg)
     {
         auto sim = std::make_unique<ScaleSim>();
-        QString error;
-        if (!sim->open(&error))
-            qFatal("pty: %s", qPrintable(error));
+        if (!sim->open(&m_semPty))
+            return nullptr;
         sim->setWeight(kg);
         sim->setScheduler([](int ms, std::function<void()> action) {
             platform::Clock::instance().startTimer(ms, false, std::move(action));
@@ -74,6 +75,8 @@ private slots:
     void init()
     {
         m_sim = novaBalanca(0.350);
+        if (!m_sim)
+            QSKIP(qPrintable(QStringLiteral("no pseudo-terminals on this machine: ") + m_semPty));
         SerialBall::peso.clear();
     }
 
@@ -185,6 +188,7 @@ private slots:
     {
         QVERIFY(conectar(*m_sim));
         auto outra = novaBalanca(0.777);
+        QVERIFY(outra);
         platform::ConsoleCapture console;
         QVERIFY(conectar(*outra));
         avancar(600);
