@@ -29,6 +29,24 @@ std::string_view unwrap(simdjson::simdjson_result<std::string_view> result)
     return view;
 }
 
+bool looksFractional(QStringView text)
+{
+    return text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'));
+}
+
+bool looksFractional(std::string_view text)
+{
+    return text.find_first_of(".eE") != std::string_view::npos;
+}
+
+// A number's own text, without the blanks the tokenizer leaves after it.
+std::string_view trimmed(std::string_view raw)
+{
+    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+        raw.remove_suffix(1);
+    return raw;
+}
+
 [[noreturn]] void fail(simdjson::error_code code)
 {
     throw FormatError(QStringLiteral("JSON inválido: %1").arg(QString::fromUtf8(simdjson::error_message(code))));
@@ -94,12 +112,10 @@ JsonValue build(Source &source, int depth)
     }
     case simdjson::ondemand::json_type::number: {
         // Validate the number, then keep the text it was written with.
-        std::string_view raw = unwrap(source.raw_json_token());
+        const std::string_view raw = trimmed(unwrap(source.raw_json_token()));
         double ignored;
         if (auto error = source.get_double().get(ignored))
             fail(error);
-        while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
-            raw.remove_suffix(1);
         return JsonValue::number(fromView(raw));
     }
     case simdjson::ondemand::json_type::boolean: {
@@ -121,6 +137,31 @@ JsonValue build(Source &source, int depth)
 }
 
 } // namespace
+
+JsonValue &JsonValue::operator=(const JsonValue &other)
+{
+    // Copy first: `other` may be an element of this value's own array or object, which the
+    // assignment releases.
+    JsonValue copy(other);
+    swap(copy);
+    return *this;
+}
+
+JsonValue &JsonValue::operator=(JsonValue &&other) noexcept
+{
+    JsonValue taken(std::move(other));
+    swap(taken);
+    return *this;
+}
+
+void JsonValue::swap(JsonValue &other) noexcept
+{
+    std::swap(m_type, other.m_type);
+    std::swap(m_bool, other.m_bool);
+    m_text.swap(other.m_text);
+    m_array.swap(other.m_array);
+    m_object.swap(other.m_object);
+}
 
 JsonValue JsonValue::boolean(bool value)
 {
@@ -213,9 +254,7 @@ QString JsonValue::kindName() const
     case Type::Bool:
         return QStringLiteral("bool");
     case Type::Number:
-        return m_text.contains(QLatin1Char('.')) || m_text.contains(QLatin1Char('e')) || m_text.contains(QLatin1Char('E'))
-            ? QStringLiteral("double")
-            : QStringLiteral("int");
+        return looksFractional(QStringView(m_text)) ? QStringLiteral("double") : QStringLiteral("int");
     case Type::String:
         return QStringLiteral("String");
     case Type::Array:
@@ -253,23 +292,261 @@ nlohmann::ordered_json JsonValue::toNlohmann() const
     return nullptr;
 }
 
-JsonValue parseJson(const QByteArray &utf8)
+namespace {
+
+// The parser reads up to this many bytes past the end of the text.
+constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+
+simdjson::padded_string_view paddedView(const JsonBytes &utf8)
 {
-    simdjson::ondemand::parser parser;
-    simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
-    simdjson::ondemand::document document;
-    if (auto error = parser.iterate(padded).get(document))
-        fail(error);
-    JsonValue value = build(document, 0);
+    return simdjson::padded_string_view(utf8.data(), utf8.size(), utf8.capacity());
+}
+
+template<typename Document>
+void expectEnd(Document &document)
+{
     const auto location = document.current_location();
     if (location.error() != simdjson::OUT_OF_BOUNDS)
         throw FormatError(QStringLiteral("JSON inválido: conteúdo depois do valor"));
+}
+
+} // namespace
+
+JsonBytes::JsonBytes(QByteArray utf8)
+    : m_bytes(std::move(utf8))
+{
+    if (std::size_t(m_bytes.capacity() - m_bytes.size()) < kPadding)
+        m_bytes.reserve(m_bytes.size() + qsizetype(kPadding));
+}
+
+JsonValue parseJson(const JsonBytes &utf8)
+{
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    if (auto error = parser.iterate(paddedView(utf8)).get(document))
+        fail(error);
+    JsonValue value = build(document, 0);
+    expectEnd(document);
     return value;
+}
+
+JsonValue parseJson(const QByteArray &utf8)
+{
+    return parseJson(JsonBytes(utf8));
 }
 
 JsonValue parseJson(const QString &text)
 {
-    return parseJson(text.toUtf8());
+    return parseJson(JsonBytes(text.toUtf8()));
+}
+
+QString JsonRowValue::text() const
+{
+    return m_type == Type::String || m_type == Type::Number ? fromView(m_utf8) : QString();
+}
+
+QString JsonRowValue::toText() const
+{
+    switch (m_type) {
+    case Type::Null:
+        return QStringLiteral("null");
+    case Type::Bool:
+        return m_bool ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Number:
+    case Type::String:
+        return fromView(m_utf8);
+    case Type::Array:
+    case Type::Object:
+        return m_nested ? m_nested->toText() : QString();
+    }
+    return {};
+}
+
+QString JsonRowValue::kindName() const
+{
+    switch (m_type) {
+    case Type::Null:
+        return QStringLiteral("Null");
+    case Type::Bool:
+        return QStringLiteral("bool");
+    case Type::Number:
+        return looksFractional(m_utf8) ? QStringLiteral("double") : QStringLiteral("int");
+    case Type::String:
+        return QStringLiteral("String");
+    case Type::Array:
+    case Type::Object:
+        return m_nested ? m_nested->kindName() : QString();
+    }
+    return {};
+}
+
+QString JsonRow::kindName() const
+{
+    return m_isObject ? QStringLiteral("Map") : m_element ? m_element->kindName() : QString();
+}
+
+namespace {
+
+// Keys are compared without decoding the row's UTF-8: an ASCII key byte by byte, any other
+// through a decoded copy.
+bool sameKey(std::string_view utf8, QStringView key)
+{
+    if (utf8.size() != std::size_t(key.size())) {
+        for (unsigned char c : utf8) {
+            if (c >= 0x80)
+                return fromView(utf8) == key;
+        }
+        return false;
+    }
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80)
+            return fromView(utf8) == key;
+        if (char16_t(c) != key[qsizetype(i)].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const JsonRowValue *JsonRow::find(QStringView key) const
+{
+    const std::size_t n = m_members.size();
+    // The first member of that name counts, as in JsonValue::find. Look-ups usually follow the
+    // row's own key order, so the search starts after the last hit; a hit that is not the
+    // first member of its name is re-checked from the start.
+    for (std::size_t step = 0; step < n; ++step) {
+        const std::size_t i = (m_hint + step) % n;
+        if (!sameKey(m_members[i].key, key))
+            continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameKey(m_members[j].key, key))
+                return &m_members[j].value;
+        }
+        m_hint = i + 1;
+        return &m_members[i].value;
+    }
+    return nullptr;
+}
+
+// Reads one element at a time into a JsonRow that is reused, so that the members of 50,000 rows
+// cost no allocation after the first row.
+class JsonRowReader
+{
+public:
+    static void readElement(simdjson::ondemand::value element, JsonRow &row)
+    {
+        row.m_members.clear();
+        row.m_nested.clear();
+        row.m_element = nullptr;
+        row.m_hint = 0;
+        simdjson::ondemand::json_type type;
+        if (auto error = element.type().get(type))
+            fail(error);
+        row.m_isObject = type == simdjson::ondemand::json_type::object;
+        if (!row.m_isObject) {
+            row.m_nested.push_back(std::make_unique<JsonValue>(build(element, 1)));
+            row.m_element = row.m_nested.back().get();
+            return;
+        }
+        simdjson::ondemand::object object;
+        if (auto error = element.get_object().get(object))
+            fail(error);
+        for (auto field : object) {
+            JsonRow::Member member;
+            if (auto error = field.unescaped_key().get(member.key))
+                fail(error);
+            simdjson::ondemand::value value;
+            if (auto error = field.value().get(value))
+                fail(error);
+            readValue(value, member.value, row);
+            row.m_members.push_back(member);
+        }
+    }
+
+private:
+    static void readValue(simdjson::ondemand::value &value, JsonRowValue &out, JsonRow &row)
+    {
+        simdjson::ondemand::json_type type;
+        if (auto error = value.type().get(type))
+            fail(error);
+        switch (type) {
+        case simdjson::ondemand::json_type::string:
+            out.m_type = JsonValue::Type::String;
+            if (auto error = value.get_string().get(out.m_utf8))
+                fail(error);
+            return;
+        case simdjson::ondemand::json_type::number: {
+            out.m_type = JsonValue::Type::Number;
+            out.m_utf8 = trimmed(unwrap(value.raw_json_token()));
+            double ignored;
+            if (auto error = value.get_double().get(ignored))
+                fail(error);
+            return;
+        }
+        case simdjson::ondemand::json_type::boolean:
+            out.m_type = JsonValue::Type::Bool;
+            if (auto error = value.get_bool().get(out.m_bool))
+                fail(error);
+            return;
+        case simdjson::ondemand::json_type::null: {
+            out.m_type = JsonValue::Type::Null;
+            bool isNull = false;
+            if (auto error = value.is_null().get(isNull))
+                fail(error);
+            if (!isNull)
+                fail(simdjson::N_ATOM_ERROR);
+            return;
+        }
+        case simdjson::ondemand::json_type::array:
+        case simdjson::ondemand::json_type::object:
+            out.m_type = type == simdjson::ondemand::json_type::array ? JsonValue::Type::Array : JsonValue::Type::Object;
+            row.m_nested.push_back(std::make_unique<JsonValue>(build(value, 2)));
+            out.m_nested = row.m_nested.back().get();
+            return;
+        }
+        fail(simdjson::TAPE_ERROR);
+    }
+};
+
+JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit)
+{
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    if (auto error = parser.iterate(paddedView(utf8)).get(document))
+        fail(error);
+    JsonRowsVisit result;
+    simdjson::ondemand::json_type type;
+    if (auto error = document.type().get(type))
+        fail(error);
+    if (type != simdjson::ondemand::json_type::array) {
+        const JsonValue whole = build(document, 0);
+        expectEnd(document);
+        result.kindName = whole.kindName();
+        return result;
+    }
+    result.isArray = true;
+    simdjson::ondemand::array array;
+    if (auto error = document.get_array().get(array))
+        fail(error);
+    JsonRow row;
+    for (auto element : array) {
+        simdjson::ondemand::value value;
+        if (auto error = element.get(value))
+            fail(error);
+        JsonRowReader::readElement(value, row);
+        ++result.count;
+        if (result.failure)
+            continue;
+        try {
+            visit(row);
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+    }
+    expectEnd(document);
+    return result;
 }
 
 QByteArray toCompactJson(const nlohmann::ordered_json &value)

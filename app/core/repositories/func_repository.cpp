@@ -35,11 +35,13 @@ QCoro::Task<> FuncRepository::retornaFunc()
         const auto response = co_await StoreServer::get(url);
         console(QStringLiteral("[FuncRepository] Status HTTP: %1").arg(response.status));
 
-        const platform::JsonValue body = StoreServer::parseReply(response);
+        // Not JSON throws here, before the lists are touched; a bad row comes back in `read`.
+        auto read = rules::readRows<Funcs>(StoreServer::replyJson(response));
         funcsList->clear();
         funcs->clear();
-        for (const auto &row : rules::rows(body))
-            funcsList->push_back(std::make_shared<const Funcs>(Funcs::fromJson(row)));
+        for (auto &func : read.rows)
+            funcsList->push_back(std::move(func));
+        read.rethrowFailure();
         for (const auto &func : *funcsList)
             funcs->append(codeOf(*func));
         console(QStringLiteral("[FuncRepository] %1 funcionários carregados. IDs: %2").arg(funcs->size()).arg(firstCodes(*funcs)));

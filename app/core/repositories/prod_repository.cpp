@@ -48,11 +48,9 @@ QCoro::Task<SharedList<Prods>> ProdRepository::retornaJson(platform::ScreenConte
 
     auto fresh = std::make_shared<RecordList<Prods>>();
     try {
-        const platform::JsonValue body = StoreServer::parseReply(response);
-        const auto &rows = rules::rows(body);
-        fresh->reserve(rows.size());
-        for (const auto &row : rows)
-            fresh->push_back(std::make_shared<const Prods>(Prods::fromJson(row)));
+        auto read = rules::readRows<Prods>(StoreServer::replyJson(response));
+        *fresh = std::move(read.rows);
+        read.rethrowFailure();
         *prods = *fresh;
         sortByCode(*prods);
     } catch (...) {
@@ -77,9 +75,10 @@ QCoro::Task<> ProdRepository::retornaBarras()
     barras->clear();
     const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetBarrasVinculadas")));
     try {
-        const platform::JsonValue body = StoreServer::parseReply(response);
-        for (const auto &row : rules::rows(body))
-            barras->push_back(std::make_shared<const Barras>(Barras::fromJson(row)));
+        auto read = rules::readRows<Barras>(StoreServer::replyJson(response));
+        for (auto &row : read.rows)
+            barras->push_back(std::move(row));
+        read.rethrowFailure();
     } catch (...) {
         platform::console(platform::errorText(std::current_exception()));
     }

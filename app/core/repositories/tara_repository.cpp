@@ -9,9 +9,10 @@ QCoro::Task<> TaraRepository::retornaTaras()
     try {
         const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetProdutoTara")));
         taras->clear();
-        const platform::JsonValue body = StoreServer::parseReply(response);
-        for (const auto &row : rules::rows(body))
-            taras->push_back(std::make_shared<const ProdTara>(ProdTara::fromJson(row)));
+        auto read = rules::readRows<ProdTara>(StoreServer::replyJson(response));
+        for (auto &row : read.rows)
+            taras->push_back(std::move(row));
+        read.rethrowFailure();
     } catch (...) {
         platform::console(QStringLiteral("[TaraRepository] Erro ao buscar taras: ") + platform::errorText(std::current_exception()));
     }
