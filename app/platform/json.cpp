@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 
+#include <QStringDecoder>
+#include <cstring>
 #include <simdjson.h>
 
 namespace platform {
@@ -342,7 +344,9 @@ JsonValue parseJson(const QString &text)
 
 QString JsonRowValue::text() const
 {
-    return m_type == Type::String || m_type == Type::Number ? fromView(m_utf8) : QString();
+    if (m_type != Type::String && m_type != Type::Number)
+        return {};
+    return m_row ? m_row->textAt(m_position, m_utf8) : fromView(m_utf8);
 }
 
 QString JsonRowValue::toText() const
@@ -354,7 +358,7 @@ QString JsonRowValue::toText() const
         return m_bool ? QStringLiteral("true") : QStringLiteral("false");
     case Type::Number:
     case Type::String:
-        return fromView(m_utf8);
+        return text();
     case Type::Array:
     case Type::Object:
         return m_nested ? m_nested->toText() : QString();
@@ -410,24 +414,127 @@ bool sameKey(std::string_view utf8, QStringView key)
 
 } // namespace
 
+// Makes the texts of a list's rows in shared blocks of a few kilobytes instead of one allocation
+// each: 50,000 products hold about 450,000 texts. Each text is an ordinary QString that holds a
+// reference to its block; the block goes when its last text goes, and a text that is changed
+// copies itself out first, as any shared QString does. Each text is followed by a zero, which
+// QString expects after its characters.
+class JsonTextArena
+{
+public:
+    QString make(std::string_view utf8)
+    {
+        // UTF-16 needs at most one unit per UTF-8 byte, and the zero after it.
+        const qsizetype need = qsizetype(utf8.size()) + 1;
+        if (need > kLargest)
+            return fromView(utf8);
+        if (need > m_left)
+            newBlock();
+        char16_t *begin = m_cursor;
+        char16_t *end = convert(utf8, begin);
+        *end = u'\0';
+        const qsizetype length = end - begin;
+        m_cursor = end + 1;
+        m_left -= length + 1;
+        m_block.d_ptr()->ref();
+        return QString(QString::DataPointer(m_block.d_ptr(), begin, length));
+    }
+
+private:
+    static constexpr qsizetype kBlock = 8192;   // UTF-16 units, 16 KiB
+    static constexpr qsizetype kLargest = 1024; // longer texts get their own allocation
+
+    void newBlock()
+    {
+        m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlock));
+        m_cursor = m_block.data();
+        m_left = kBlock;
+    }
+
+    char16_t *convert(std::string_view utf8, char16_t *out)
+    {
+        // Most texts are ASCII, widened as they are read; from the first other byte on, the
+        // decoder takes the rest.
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(utf8[i]);
+            if (byte >= 0x80) {
+                const QByteArrayView rest(utf8.data() + i, qsizetype(utf8.size() - i));
+                return reinterpret_cast<char16_t *>(m_decoder.appendToBuffer(reinterpret_cast<QChar *>(out), rest));
+            }
+            *out++ = char16_t(byte);
+        }
+        return out;
+    }
+
+    QString::DataPointer m_block; // holds the current block while texts are cut from it
+    char16_t *m_cursor = nullptr;
+    qsizetype m_left = 0;
+    // A leading U+FEFF inside a text is a character, as QString::fromUtf8 keeps it.
+    QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+};
+
+JsonRow::JsonRow()
+    : m_arena(std::make_unique<JsonTextArena>())
+{
+}
+
+JsonRow::~JsonRow() = default;
+
+QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
+{
+    if (utf8.empty())
+        return {};
+    if (position >= m_texts.size())
+        m_texts.resize(position + 1);
+    TextCache &cache = m_texts[position];
+    if (cache.off)
+        return m_arena->make(utf8);
+    // The views point into the parser's buffers, which hold every text of the document until
+    // the walk ends, as long as this row does.
+    for (std::size_t i = 0; i < cache.used; ++i) {
+        const std::string_view seen = cache.entries[i].first;
+        if (seen.size() == utf8.size() && seen.front() == utf8.front() && seen == utf8) {
+            ++cache.hits;
+            return cache.entries[i].second;
+        }
+    }
+    QString text = m_arena->make(utf8);
+    if (++cache.misses > 64 && cache.misses > cache.hits) {
+        cache.off = true;
+        cache.entries = {};
+        cache.used = 0;
+        return text;
+    }
+    cache.entries[cache.next] = {utf8, text};
+    cache.next = (cache.next + 1) % TextCache::kSize;
+    cache.used = std::max(cache.used, cache.next == 0 ? TextCache::kSize : cache.next);
+    return text;
+}
+
+int JsonRow::scan(QStringView key) const
+{
+    // The first member of that name counts, as in JsonValue::find.
+    for (std::size_t i = 0; i < m_members.size(); ++i) {
+        if (sameKey(m_members[i].key, key))
+            return int(i);
+    }
+    return -1;
+}
+
 const JsonRowValue *JsonRow::find(QStringView key) const
 {
-    const std::size_t n = m_members.size();
-    // The first member of that name counts, as in JsonValue::find. Look-ups usually follow the
-    // row's own key order, so the search starts after the last hit; a hit that is not the
-    // first member of its name is re-checked from the start.
-    for (std::size_t step = 0; step < n; ++step) {
-        const std::size_t i = (m_hint + step) % n;
-        if (!sameKey(m_members[i].key, key))
-            continue;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (sameKey(m_members[j].key, key))
-                return &m_members[j].value;
-        }
-        m_hint = i + 1;
-        return &m_members[i].value;
+    const std::size_t call = m_lookupCount++;
+    int index;
+    if (call < m_lookups.size() && QStringView(m_lookups[call].key) == key) {
+        index = m_lookups[call].index;
+    } else {
+        index = scan(key);
+        if (call < m_lookups.size())
+            m_lookups[call] = Lookup{key.toString(), index};
+        else if (call == m_lookups.size())
+            m_lookups.push_back(Lookup{key.toString(), index});
     }
-    return nullptr;
+    return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
 }
 
 // Reads one element at a time into a JsonRow that is reused, so that the members of 50,000 rows
@@ -437,15 +544,17 @@ class JsonRowReader
 public:
     static void readElement(simdjson::ondemand::value element, JsonRow &row)
     {
+        row.m_members.swap(row.m_previous);
         row.m_members.clear();
         row.m_nested.clear();
         row.m_element = nullptr;
-        row.m_hint = 0;
+        row.m_lookupCount = 0;
         simdjson::ondemand::json_type type;
         if (auto error = element.type().get(type))
             fail(error);
         row.m_isObject = type == simdjson::ondemand::json_type::object;
         if (!row.m_isObject) {
+            row.m_lookups.clear();
             row.m_nested.push_back(std::make_unique<JsonValue>(build(element, 1)));
             row.m_element = row.m_nested.back().get();
             return;
@@ -453,44 +562,61 @@ public:
         simdjson::ondemand::object object;
         if (auto error = element.get_object().get(object))
             fail(error);
-        for (auto field : object) {
-            JsonRow::Member member;
-            if (auto error = field.unescaped_key().get(member.key))
+        bool sameKeys = true;
+        for (auto result : object) {
+            simdjson::ondemand::field field;
+            if (auto error = std::move(result).get(field))
                 fail(error);
-            simdjson::ondemand::value value;
-            if (auto error = field.value().get(value))
+            JsonRow::Member &member = row.m_members.emplace_back();
+            simdjson::ondemand::value &value = field.value();
+            const std::string_view token = unwrap(value.raw_json_token());
+            // A key without escapes is its own text in the document: no copy to unescape it.
+            const char *keyStart = field.key().raw();
+            const char *keyEnd = static_cast<const char *>(std::memchr(keyStart, '"', std::size_t(token.data() - keyStart)));
+            if (keyEnd && !std::memchr(keyStart, '\\', std::size_t(keyEnd - keyStart))) {
+                member.key = std::string_view(keyStart, std::size_t(keyEnd - keyStart));
+            } else if (auto error = field.unescaped_key().get(member.key)) {
                 fail(error);
-            readValue(value, member.value, row);
-            row.m_members.push_back(member);
+            }
+            readValue(value, token, member.value, row);
+            member.value.m_row = &row;
+            member.value.m_position = std::uint32_t(row.m_members.size() - 1);
+            const std::size_t i = row.m_members.size() - 1;
+            sameKeys = sameKeys && i < row.m_previous.size() && row.m_previous[i].key == member.key;
         }
+        if (!sameKeys || row.m_members.size() != row.m_previous.size())
+            row.m_lookups.clear();
     }
 
 private:
-    static void readValue(simdjson::ondemand::value &value, JsonRowValue &out, JsonRow &row)
+    static void readValue(simdjson::ondemand::value &value, std::string_view token, JsonRowValue &out, JsonRow &row)
     {
-        simdjson::ondemand::json_type type;
-        if (auto error = value.type().get(type))
-            fail(error);
-        switch (type) {
-        case simdjson::ondemand::json_type::string:
+        if (token.empty())
+            fail(simdjson::TAPE_ERROR);
+        switch (token.front()) {
+        case '"': {
             out.m_type = JsonValue::Type::String;
+            // A text without escapes is taken as it stands between its quotes; one with escapes
+            // is unescaped (and checked) by the parser.
+            const std::string_view raw = trimmed(token);
+            if (raw.size() >= 2 && raw.back() == '"') {
+                const std::string_view inner = raw.substr(1, raw.size() - 2);
+                if (!std::memchr(inner.data(), '\\', inner.size())) {
+                    out.m_utf8 = inner;
+                    return;
+                }
+            }
             if (auto error = value.get_string().get(out.m_utf8))
                 fail(error);
             return;
-        case simdjson::ondemand::json_type::number: {
-            out.m_type = JsonValue::Type::Number;
-            out.m_utf8 = trimmed(unwrap(value.raw_json_token()));
-            double ignored;
-            if (auto error = value.get_double().get(ignored))
-                fail(error);
-            return;
         }
-        case simdjson::ondemand::json_type::boolean:
+        case 't':
+        case 'f':
             out.m_type = JsonValue::Type::Bool;
             if (auto error = value.get_bool().get(out.m_bool))
                 fail(error);
             return;
-        case simdjson::ondemand::json_type::null: {
+        case 'n': {
             out.m_type = JsonValue::Type::Null;
             bool isNull = false;
             if (auto error = value.is_null().get(isNull))
@@ -499,14 +625,21 @@ private:
                 fail(simdjson::N_ATOM_ERROR);
             return;
         }
-        case simdjson::ondemand::json_type::array:
-        case simdjson::ondemand::json_type::object:
-            out.m_type = type == simdjson::ondemand::json_type::array ? JsonValue::Type::Array : JsonValue::Type::Object;
+        case '[':
+        case '{':
+            out.m_type = token.front() == '[' ? JsonValue::Type::Array : JsonValue::Type::Object;
             row.m_nested.push_back(std::make_unique<JsonValue>(build(value, 2)));
             out.m_nested = row.m_nested.back().get();
             return;
+        default: {
+            out.m_type = JsonValue::Type::Number;
+            out.m_utf8 = trimmed(token);
+            double ignored;
+            if (auto error = value.get_double().get(ignored))
+                fail(error);
+            return;
         }
-        fail(simdjson::TAPE_ERROR);
+        }
     }
 };
 

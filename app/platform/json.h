@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -102,6 +104,9 @@ JsonValue parseJson(const JsonBytes &utf8);
 JsonValue parseJson(const QByteArray &utf8);
 JsonValue parseJson(const QString &text);
 
+class JsonRow;
+class JsonTextArena;
+
 // One value of a row met by forEachRow. Strings and numbers are views into the parser's buffers,
 // valid only while the row is being visited; the QString accessors copy.
 class JsonRowValue
@@ -124,7 +129,9 @@ private:
     friend class JsonRowReader;
     Type m_type = Type::Null;
     bool m_bool = false;
+    std::uint32_t m_position = 0;         // the member's place in its row
     std::string_view m_utf8;
+    const JsonRow *m_row = nullptr;       // whose texts it shares
     const JsonValue *m_nested = nullptr; // arrays and objects inside a row, which are rare
 };
 
@@ -133,6 +140,11 @@ private:
 class JsonRow
 {
 public:
+    JsonRow();
+    ~JsonRow();
+    JsonRow(const JsonRow &) = delete;
+    JsonRow &operator=(const JsonRow &) = delete;
+
     bool isObject() const { return m_isObject; }
     // The kind's name of the element itself, for the type error of a row that is no object.
     QString kindName() const;
@@ -147,11 +159,41 @@ private:
         std::string_view key;
         JsonRowValue value;
     };
+    // Where each key looked up in the previous row was found (-1: absent), by the order of the
+    // look-ups. Rows of a list share their keys, and a record looks its keys up in the same
+    // order every row, so while the keys stay those of the row before, a look-up is one compare.
+    struct Lookup
+    {
+        QString key;
+        int index = -1;
+    };
+    int scan(QStringView key) const;
+
+    // Texts already made for a member's place in the rows: a list repeats a few values (units,
+    // departments, category names) across thousands of rows, and those share one QString
+    // instead of allocating each time. A place whose values keep changing stops looking.
+    struct TextCache
+    {
+        static constexpr std::size_t kSize = 16;
+        std::array<std::pair<std::string_view, QString>, kSize> entries;
+        std::size_t used = 0;
+        std::size_t next = 0;
+        std::size_t hits = 0;
+        std::size_t misses = 0;
+        bool off = false;
+    };
+    friend class JsonRowValue;
+    QString textAt(std::uint32_t position, std::string_view utf8) const;
+
     bool m_isObject = false;
     std::vector<Member> m_members;
+    std::vector<Member> m_previous; // the row before, to tell whether its look-ups still hold
     std::vector<std::unique_ptr<JsonValue>> m_nested;
     const JsonValue *m_element = nullptr; // the element, when it is no object
-    mutable std::size_t m_hint = 0;       // where the next look-up starts: rows list keys in order
+    mutable std::vector<Lookup> m_lookups;
+    mutable std::size_t m_lookupCount = 0;
+    mutable std::vector<TextCache> m_texts;
+    std::unique_ptr<JsonTextArena> m_arena;
 };
 
 // What forEachRow saw: whether the text was an array, the kind's name when it was not, how many
