@@ -459,7 +459,8 @@ private:
             const auto byte = static_cast<unsigned char>(utf8[i]);
             if (byte >= 0x80) {
                 const QByteArrayView rest(utf8.data() + i, qsizetype(utf8.size() - i));
-                return reinterpret_cast<char16_t *>(m_decoder.appendToBuffer(reinterpret_cast<QChar *>(out), rest));
+                QStringDecoder &decoder = i == 0 ? m_fromStart : m_fromMiddle;
+                return reinterpret_cast<char16_t *>(decoder.appendToBuffer(reinterpret_cast<QChar *>(out), rest));
             }
             *out++ = char16_t(byte);
         }
@@ -469,8 +470,9 @@ private:
     QString::DataPointer m_block; // holds the current block while texts are cut from it
     char16_t *m_cursor = nullptr;
     qsizetype m_left = 0;
-    // A leading U+FEFF inside a text is a character, as QString::fromUtf8 keeps it.
-    QStringDecoder m_decoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    // As QString::fromUtf8: a U+FEFF that starts a text is dropped, one further on is kept.
+    QStringDecoder m_fromStart{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QStringDecoder m_fromMiddle{QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
 };
 
 JsonRow::JsonRow()

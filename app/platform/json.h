@@ -107,8 +107,9 @@ JsonValue parseJson(const QString &text);
 class JsonRow;
 class JsonTextArena;
 
-// One value of a row met by forEachRow. Strings and numbers are views into the parser's buffers,
-// valid only while the row is being visited; the QString accessors copy.
+// One value of a row met by forEachRow. Strings and numbers are views into the reply's text or the
+// parser's buffers, valid only while the rows are being walked; the QString accessors give texts
+// that live on their own.
 class JsonRowValue
 {
 public:

@@ -138,6 +138,51 @@ private slots:
         QCOMPARE(notAList.kindName, QStringLiteral("Map"));
     }
 
+    void rowTextsAreOrdinaryStrings()
+    {
+        // Texts of many rows share blocks; each must still behave as a QString of its own: outlive
+        // the walk, end in a zero, copy itself out when changed, and read as QString::fromUtf8.
+        const QString longText(3000, QLatin1Char('x'));
+        QByteArray json = "[";
+        for (int i = 0; i < 300; ++i)
+            json += QStringLiteral(R"({"a":"a%1","b":"ação %1","c":"\ufeffbom","f":"x\ufeffy","d":"%2","e":"UN"},)").arg(i).arg(i == 7 ? longText : QString()).toUtf8();
+        json.back() = ']';
+        std::vector<QString> texts;
+        forEachRow(JsonBytes(json), [&](const JsonRow &row) {
+            for (QStringView key : {u"a", u"b", u"c", u"d", u"e", u"f"})
+                texts.push_back(row.find(key)->text());
+        });
+        QCOMPARE(texts.size(), size_t(1800));
+        QCOMPARE(texts[0], QStringLiteral("a0"));
+        QCOMPARE(texts[1], QString::fromUtf8("ação 0"));
+        // U+FEFF as QString::fromUtf8 (and so the tree) reads it: dropped at the start, kept inside.
+        QCOMPARE(texts[2], QString::fromUtf8("\xEF\xBB\xBF" "bom"));
+        QCOMPARE(texts[5], QString::fromUtf8("x\xEF\xBB\xBFy"));
+        QCOMPARE(texts[5].size(), 3);
+        QCOMPARE(parseJson(QByteArray(R"(["\ufeffbom","x\ufeffy"])")).items()[0].text(), texts[2]);
+        QCOMPARE(texts[7 * 6 + 3], longText);
+        QVERIFY(texts[3].isEmpty());
+        QCOMPARE(texts[1798], QStringLiteral("UN"));
+        for (const QString &text : texts)
+            QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(text.utf16())), text);
+
+        // Changing one text leaves its neighbours in the block alone.
+        texts[0].append(QStringLiteral("XYZ"));
+        texts[6].replace(0, 1, QStringLiteral("#"));
+        QCOMPARE(texts[0], QStringLiteral("a0XYZ"));
+        QCOMPARE(texts[1], QString::fromUtf8("ação 0"));
+        QCOMPARE(texts[6], QStringLiteral("#1"));
+        QCOMPARE(texts[7], QString::fromUtf8("ação 1"));
+
+        // The last holder of a block may grow in place.
+        QString last = texts[7];
+        texts.clear();
+        last.append(QString(500, QLatin1Char('y')));
+        QCOMPARE(last.size(), 506);
+        QVERIFY(last.startsWith(QString::fromUtf8("ação 1")));
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(last.utf16())), last);
+    }
+
     void writerKeepsKeyOrderCompact()
     {
         nlohmann::ordered_json body;
