@@ -1,6 +1,6 @@
 #include "core/services/bio_service.h"
 
-QCoro::Task<> BioService::addDigitalAvailableReader(int codFun, QString fingerprintTemplate)
+QCoro::Task<> BioService::addDigitalAvailableReader(qint64 codFun, QString fingerprintTemplate)
 {
     Q_UNUSED(codFun);
     Q_UNUSED(fingerprintTemplate);

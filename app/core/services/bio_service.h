@@ -13,7 +13,7 @@ public:
     BioService() = delete;
 
     // Keeps the template of employee `codFun` and loads it into whichever reader is present.
-    static QCoro::Task<> addDigitalAvailableReader(int codFun, QString fingerprintTemplate);
+    static QCoro::Task<> addDigitalAvailableReader(qint64 codFun, QString fingerprintTemplate);
 
     // How many templates were handed in since start.
     static inline int templatesRecebidos = 0;
