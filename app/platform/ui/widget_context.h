@@ -21,6 +21,7 @@ public:
 
     bool mounted() const override;
     void showTitleDialog(const QString &title) override;
+    QCoro::Task<> titleDialog(QString title) override;
     void showMessageBox(const QString &text) override;
 
 private:
