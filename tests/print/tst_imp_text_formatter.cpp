@@ -146,12 +146,12 @@ private slots:
             << QStringList{QString::fromUtf8("00007-PÃO FRANCÊS"), "0.13 KG x R$10.00 = R$1.25", ""}
             << QStringList{sp(19) + "TOTAL: R$1.25"};
 
-        QTest::newRow("line feed and ESC become blanks")
-            << QList<Item>{{"8", QString::fromLatin1("AB\nC\x1b" "D\x7f"), "UN", "1.00", "1", "1.00"}}
+        QTest::newRow("line feed, ESC, DEL and C1 become blanks")
+            << QList<Item>{{"8", QString::fromLatin1("AB\nC\x1b" "D\x7f") + QChar(0x9b), "UN", "1.00", "1", "1.00"}}
             << false
             << QStringList{fields("00008", "AB C D      ", "  1.00", " UN", sp(8), "    1.00")}
             << QStringList{"TOTAL:        " " R$" "      1.00"}
-            << QStringList{"00008-AB C D ", "1.00 UN R$1.00", ""}
+            << QStringList{"00008-AB C D  ", "1.00 UN R$1.00", ""}
             << QStringList{sp(19) + "TOTAL: R$1.00"};
 
         QTest::newRow("a negative line, no -0.00")
