@@ -140,7 +140,8 @@ qint64 power10(int exponent)
 
 std::optional<qint64> parseUnits(QStringView text, int places)
 {
-    places = places < 0 ? 0 : (places > 6 ? 6 : places);
+    // 10^13 in units of 10^-5 still fits in 64 bits; in units of 10^-6 it would not.
+    places = places < 0 ? 0 : (places > 5 ? 5 : places);
     text = text.trimmed();
     qsizetype i = 0;
     bool negative = false;

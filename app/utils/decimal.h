@@ -37,7 +37,7 @@ struct ParseRules
 // no exponent, no "nan" or "inf", no thousands separators. None for anything else.
 std::optional<double> parse(QStringView text, ParseRules rules = {});
 
-// Whole units of 10^-places (0..6): the exact value of a decimal text, rounded halves away from
+// Whole units of 10^-places (0..5): the exact value of a decimal text, rounded halves away from
 // zero. Takes blanks around it, a sign, digits with at most one point (".5" and "5." included)
 // and an exponent ("1.5e3"); no comma, no "NaN" or "Infinity". None for anything else and for a
 // value above 10^13 in size.

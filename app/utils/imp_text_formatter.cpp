@@ -137,7 +137,7 @@ ImpTextFormatter::Totais ImpTextFormatter::totais(const RecordList<CmdProds> &it
     for (const auto &item : items) {
         out.subtotalCents += decimal::cents(item->vlrTotal);
         // A fee of a fraction of a cent is still a fee.
-        out.temTaxa = out.temTaxa || decimal::parseUnits(item->acrescimo, 6).value_or(0) > 0;
+        out.temTaxa = out.temTaxa || decimal::parseUnits(item->acrescimo, 5).value_or(0) > 0;
     }
     out.servicoCents = out.temTaxa ? decimal::divideRounded(out.subtotalCents, 10) : 0;
     return out;

@@ -95,6 +95,14 @@ private slots:
         QCOMPARE(decimal::formatUnits(units, places), text);
     }
 
+    void finestUnitsAtTheLimit()
+    {
+        QCOMPARE(decimal::parseUnits(u"10000000000000", 5), std::optional<qint64>(1000000000000000000));
+        QCOMPARE(decimal::parseUnits(u"-10000000000000", 9), std::optional<qint64>(-1000000000000000000));
+        QCOMPARE(decimal::parseUnits(u"0.000004", 5), std::optional<qint64>(0));
+        QCOMPARE(decimal::parseUnits(u"0.000005", 5), std::optional<qint64>(1));
+    }
+
     void commaForScreens()
     {
         QCOMPARE(decimal::formatCents(1250, u','), QStringLiteral("12,50"));
