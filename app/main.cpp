@@ -7,6 +7,7 @@
 
 #include "Widgets/modals.h"
 #include "core/services/nfc_listener_service.h"
+#include "core/services/pos_printer_channel.h"
 #include "platform/app_context.h"
 #include "platform/http_client.h"
 #include "platform/ui/keyboard_wedge.h"
@@ -44,6 +45,8 @@ public:
         : m_context(std::move(context))
     {
         m_context->makeMainEngine();
+        PosPrinterChannel::install(std::make_shared<PosPrinterChannel>(
+            std::make_shared<engine::MethodChannel>(m_context->channel(platform::AppContext::posPrinterChannel))));
         // The platform layer's message box is the screens' standard one.
         platform::ui::WidgetContext::setMessageBoxFactory(&Modals::msg);
         setObjectName(QStringLiteral("MyApp"));
@@ -67,6 +70,12 @@ public:
         // The first page appears without a transition.
         auto *first = new SplashScreen;
         navigator->push({QStringLiteral("SplashScreen"), first, platform::ui::RouteKind::Page, false});
+    }
+
+    ~MyApp() override
+    {
+        // The channel speaks over this engine's messenger, which goes with it.
+        PosPrinterChannel::install(nullptr);
     }
 
 private:
