@@ -162,11 +162,9 @@ QCoro::Task<> _SplashScreenState::_rodarEtapa(std::shared_ptr<_Etapa> etapa)
     etapa->status = _Status::executando;
     redraw();
     try {
-        QCoro::Task<> task = etapa->action();
-        if (etapa->timeoutMillis)
-            co_await platform::withTimeout(std::move(task), *etapa->timeoutMillis);
-        else
-            co_await std::move(task);
+        // With a limit the action starts inside it, so that the limit aborts what it requested.
+        QCoro::Task<> task = etapa->timeoutMillis ? platform::withTimeout(etapa->action, *etapa->timeoutMillis) : etapa->action();
+        co_await std::move(task);
         etapa->status = _Status::ok;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
