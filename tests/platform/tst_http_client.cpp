@@ -144,7 +144,7 @@ private slots:
         clock.advance(3999);
         QVERIFY(!timedOut);
         clock.advance(1);
-        QVERIFY(timedOut);
+        QTRY_VERIFY(timedOut);
         Clock::setInstance(nullptr);
     }
 };

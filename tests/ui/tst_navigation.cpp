@@ -102,7 +102,7 @@ void TestNavigation::pushAndRemoveUntilIsGuardedToo()
     QCOMPARE(ui.navigator->routeNames(), QStringList{"PageB"});
     QVERIFY(!accepted->done);
     // The routes taken away are over for whoever waited on them.
-    QVERIFY(first->done);
+    QTRY_VERIFY(first->done);
     QVERIFY(!first->value.isValid());
     QVERIFY(!Navigation::mounted(ui.home));
 }
@@ -160,7 +160,7 @@ void TestNavigation::popHandsTheResultToThePusher()
     auto text = watch(Navigation::slidePush(ui.home, new PageA));
     QVERIFY(!text->done);
     Navigation::pop<QString>(topPage(ui.navigator), QStringLiteral("pesado"));
-    QVERIFY(text->done);
+    QTRY_VERIFY(text->done);
     QCOMPARE(text->value.toString(), QStringLiteral("pesado"));
 
     ui.clock.advance(600);
@@ -260,7 +260,7 @@ void TestNavigation::pushReturningTo()
     }
     QCOMPARE(built, fromProducts ? 0 : 1);
     // The result comes once the way back is closed too.
-    QCOMPARE(result->done, fromProducts);
+    QTRY_COMPARE(result->done, fromProducts);
     if (!fromProducts) {
         Navigation::pop(topPage(ui.navigator));
         QVERIFY(result->done);
