@@ -128,6 +128,8 @@ private slots:
     void printErrors();
     void printFailureAfterClose();
     void d2FailureOnlyReachesTheLog();
+    void receiptOutlivesAToggle();
+    void d2ReceiptOutlivesTheScreen();
     void printerChoice();
     void printerChoiceCancel();
     void printerChoiceSaveUsb();
@@ -179,6 +181,7 @@ void TestCmdScreen::init()
 
 void TestCmdScreen::cleanup()
 {
+    qunsetenv(pos_printer::kSpoolVariable);
     PosPrinterChannel::install(nullptr);
     m_standIn.reset();
     m_appChannel.reset();
@@ -476,6 +479,41 @@ void TestCmdScreen::d2FailureOnlyReachesTheLog()
     QCOMPARE(shell.navigator->depth(), 2);
     QCOMPARE(m_sim.requests().size(), requests);
     QCOMPARE(screen->itens().size(), size_t(3));
+}
+
+void TestCmdScreen::receiptOutlivesAToggle()
+{
+    HostConfig::usaTaxaServico = true;
+    PrinterPrefs::_current = TipoImpressora::externaUSB;
+    ShellWindow shell;
+    Cmd_Screen *screen = open(shell, 12, 3);
+    const RecordList<CmdProds> before = screen->itens();
+    m_standIn->setHolding(true);
+    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_standIn->heldCount(), 1);
+    QTest::mouseClick(screen->taxaButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->taxaLit(), 5000);
+    m_standIn->releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(spoolFiles(), QStringList{QStringLiteral("recibo-0001-externaUSB.txt")}, 5000);
+    QCOMPARE(readFile(QDir(m_spool->path()).filePath(QStringLiteral("recibo-0001-externaUSB.txt"))),
+             ImpTextFormatter::formatComanda(before));
+}
+
+void TestCmdScreen::d2ReceiptOutlivesTheScreen()
+{
+    qputenv(pos_printer::kSpoolVariable, m_spool->path().toUtf8());
+    ShellWindow shell;
+    Cmd_Screen *screen = open(shell, 12, 3);
+    QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+    shell.navigator->pop();
+    shell.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE_WITH_TIMEOUT(spoolFiles(), QStringList{QStringLiteral("recibo-0001-internaD2.txt")}, 5000);
+    qunsetenv(pos_printer::kSpoolVariable);
+    const QString receipt = readFile(QDir(m_spool->path()).filePath(QStringLiteral("recibo-0001-internaD2.txt")));
+    QVERIFY2(receipt.contains(QStringLiteral("COMANDA: 12")) && receipt.contains(QStringLiteral("00101-"))
+                 && receipt.contains(QStringLiteral("00149-")) && receipt.contains(QStringLiteral("00187-")),
+             qPrintable(receipt));
 }
 
 void TestCmdScreen::printerChoice()
