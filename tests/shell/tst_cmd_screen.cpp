@@ -119,6 +119,7 @@ private slots:
 
     void itemsAndTotals_data();
     void itemsAndTotals();
+    void smallScreen();
     void feeToggle();
     void feeToggleFailure();
     void emptyComanda();
@@ -302,6 +303,19 @@ void TestCmdScreen::itemsAndTotals()
     QCOMPARE(screen->chooseButton()->toolTip(), QStringLiteral("Selecionar impressora"));
     if (!screenshot.isEmpty())
         shot(shell.window.get(), screenshot);
+}
+
+void TestCmdScreen::smallScreen()
+{
+    HostConfig::usaTaxaServico = true;
+    ShellWindow shell(QSize(800, 480));
+    Cmd_Screen *screen = open(shell, 51, 3);
+    QCOMPARE(screen->totalsText(), QString::fromUtf8("SUBTOTAL: R$ 15,50 | TAXA SERVIÇO: R$ 1,55 | TOTAL: R$ 17,05"));
+    // The totals line and the buttons stay inside the panel.
+    QVERIFY(screen->printButton()->isVisibleTo(screen));
+    const QRect viewArea(screen->view()->mapTo(screen, QPoint(0, 0)), screen->view()->size());
+    QVERIFY(screen->rect().contains(viewArea));
+    shot(shell.window.get(), QStringLiteral("cmd-items-800x480"));
 }
 
 void TestCmdScreen::feeToggle()
