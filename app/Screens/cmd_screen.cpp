@@ -257,7 +257,6 @@ void Cmd_Screen::redraw()
     const cmd_items::Totais totais = cmd_items::totais(m_itens);
     const int icon = m_taxaButton->iconSize().width();
     m_taxaButton->setVisible(HostConfig::usaTaxaServico);
-    m_taxaButton->setToolTip(QStringLiteral("Taxa de serviço"));
     m_taxaButton->setIcon(QIcon(cmd_icons::bell(icon, totais.temTaxa ? QColor(0x21, 0x21, 0x21) : QColor(0xe0, 0xe0, 0xe0))));
     m_taxaButton->setStyleSheet(totais.temTaxa ? QStringLiteral("QToolButton { background: #ffc107; border-radius: 8px; }")
                                                : QStringLiteral("QToolButton { background: transparent; border-radius: 8px; }"));
