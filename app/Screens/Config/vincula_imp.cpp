@@ -214,8 +214,11 @@ VinculaImp::VinculaImp(QWidget *parent)
     m_deptView = new CardView(CardView::Flow::Column, CardDelegate::Shape::Row, QSize(600, 64));
     m_deptView->setObjectName(QStringLiteral("departmentList"));
     m_deptView->setModel(m_depts);
-    m_deptView->setMinimumHeight(360);
-    layout->addWidget(m_deptView, 1);
+    // The page scrolls as one column: the list is as tall as its cards.
+    m_deptView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_deptView->setFixedHeight(8);
+    layout->addWidget(m_deptView);
+    layout->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
@@ -255,4 +258,5 @@ void VinculaImp::redraw()
         depts.push_back(Card{.title = dept->codDepart, .subtitle = dept->descricao,
                              .trailing = PrintRouting::contador(*dept), .arrow = true});
     m_depts->setCards(std::move(depts));
+    m_deptView->setFixedHeight(int(m_state->departamentos.size()) * 64 + 8);
 }
