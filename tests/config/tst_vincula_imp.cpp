@@ -134,6 +134,51 @@ private slots:
         QVERIFY(!text(requestsOf(m_sim, QStringLiteral("func_PostListaImpressaoItem"))[0], "body").contains(QStringLiteral("\"T\"")));
     }
 
+    void unchangedSaveRestatesEveryRow()
+    {
+        QVERIFY(m_sim.setFault(QStringLiteral("func_GetListaImpressaoDepartamentos"), answering(
+            R"([{"COD_DEPART":"8","DESCRICAO":"COZINHA QUENTE","COUNT_SUBDEPART":"5","COUNT_SUBDEPART_IMPRESSAO":"2","COUNT_DEPART_IMPRESSAO":"0"}])")));
+        QByteArray subs = "[";
+        for (int i = 1; i <= 5; ++i)
+            subs += QByteArray(i > 1 ? "," : "") + "{\"cod_depart\":\"8\",\"cod_subdepart\":\"8" + QByteArray::number(i)
+                    + "\",\"dsc_subdepart\":\"S\",\"id_subdepartamento\":\"1\"}";
+        QVERIFY(m_sim.setFault(QStringLiteral("func_GetSubDepartamentos"), answering(subs + "]")));
+        QVERIFY(m_sim.setFault(QStringLiteral("func_GetListaImpressaoItem"), answering(
+            R"([{"COD_LISTA":"1","COD_DEPART":"8","COD_SUBDEPART":"82","COD_IMP":"1"},{"COD_LISTA":"1","COD_DEPART":"8","COD_SUBDEPART":"84","COD_IMP":"1"}])")));
+        QVERIFY(m_sim.setFault(QStringLiteral("func_PostListaImpressaoItem"), answering(R"({"result":["777"]})")));
+        UiFixture ui;
+        VinculaImp *screen = open(ui);
+        printer(screen, 0, 1);
+        QCOMPARE(counters(screen), QStringList{"2/5"});
+        subdept *page = department(ui, screen, 0);
+        salvar(page);
+        QTRY_COMPARE(ui.navigator->topRoute()->name, QStringLiteral("VinculaImp"));
+        const QString body = text(requestsOf(m_sim, QStringLiteral("func_PostListaImpressaoItem"))[0], "body");
+        QCOMPARE(body.count(QStringLiteral("\"CHK_ATIVO\":\"T\"")), 2);
+        QCOMPARE(body.count(QStringLiteral("\"CHK_ATIVO\":\"F\"")), 3);
+        QVERIFY(body.indexOf(QStringLiteral("\"81\"")) < body.indexOf(QStringLiteral("\"85\"")));
+    }
+
+    // Gone back before the answer: the post still counts, and its late answer pops nothing.
+    void postOutlivesItsScreen()
+    {
+        StoreSimFault late;
+        late.delayMs = 300;
+        QVERIFY(m_sim.setFault(QStringLiteral("func_PostListaImpressaoItem"), late));
+        UiFixture ui;
+        VinculaImp *screen = open(ui);
+        printer(screen, 0);
+        subdept *page = department(ui, screen, 0);
+        tap(list(page), 2, true);
+        salvar(page);
+        ui.navigator->pop();
+        QCOMPARE(ui.navigator->topRoute()->name, QStringLiteral("VinculaImp"));
+        QTRY_COMPARE(configtest::text(m_sim.requests().back(), "outcome"), QStringLiteral("answered"));
+        QTRY_COMPARE(m_sim.printRouting().size(), size_t(4));
+        QTest::qWait(100);
+        QCOMPARE(ui.navigator->depth(), 2);
+    }
+
     // A save without the routed rows read would post "F" for every subdepartment.
     void saveNeedsBothReads_data()
     {
