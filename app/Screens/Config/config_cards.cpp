@@ -80,7 +80,8 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     QPainterPath path;
     path.addRoundedRect(box, 10, 10);
     painter->fillPath(path, Qt::white);
-    painter->setPen(QPen(card->chosen ? QColor(0x19, 0x76, 0xd2) : QColor(0xbd, 0xbd, 0xbd), card->chosen ? 3 : 1));
+    const QColor frame = card->chosen ? QColor(0x19, 0x76, 0xd2) : card->whiteBorder ? QColor(Qt::white) : QColor(0xbd, 0xbd, 0xbd);
+    painter->setPen(QPen(frame, card->chosen ? 3 : 1));
     painter->drawPath(path);
 
     QFont bold = option.font;

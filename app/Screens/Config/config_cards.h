@@ -22,6 +22,8 @@ struct Card
     std::optional<bool> switchOn; // a switch at the right
     bool arrow = false;
     bool icon = false;
+    // Unchosen cards framed in white instead of grey.
+    bool whiteBorder = false;
 };
 
 class CardModel : public QAbstractListModel

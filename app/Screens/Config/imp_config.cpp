@@ -286,7 +286,8 @@ void imp_config::draw()
 {
     std::vector<Card> windows;
     for (size_t i = 0; i < m_state->windows.size(); ++i)
-        windows.push_back(Card{.title = m_state->windows[i]->nome, .chosen = m_state->cartaoEscolhido == int(i), .icon = true});
+        windows.push_back(Card{.title = m_state->windows[i]->nome, .chosen = m_state->cartaoEscolhido == int(i), .icon = true,
+                               .whiteBorder = true});
     m_windows->setCards(std::move(windows));
     std::vector<Card> registradas;
     for (const auto &imp : m_state->registradas)

@@ -188,7 +188,8 @@ QCoro::Task<> subdeptState::enviar(bool comSubdepartamentos)
     }
     // Only this screen's own route closes: nothing that came over it meanwhile.
     auto *navigator = platform::ui::Navigator::of(screen);
-    if (navigator && navigator->topRoute() && navigator->topRoute()->page == platform::ui::Navigator::routeOf(screen)->page)
+    const auto *own = platform::ui::Navigator::routeOf(screen);
+    if (navigator && own && navigator->topRoute() && navigator->topRoute()->page == own->page)
         navigator->pop();
 }
 
