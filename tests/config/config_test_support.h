@@ -48,6 +48,21 @@ inline storesim::Json requestsOf(StoreSimFixture &sim, const QString &function)
     return out;
 }
 
+// Waits until the simulator has answered every request and the answers were taken in, so that no
+// request of one test is still out when the next starts or the program ends.
+inline void settle(StoreSimFixture &sim)
+{
+    const auto pending = [&sim] {
+        for (const storesim::Json &entry : sim.requests()) {
+            if (text(entry, "outcome") == QLatin1String("pending"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!pending(), 10000);
+    QTest::qWait(30);
+}
+
 inline void shot(QWidget *window, const QString &name)
 {
     QDir().mkpath(QStringLiteral(QUILLO_SHOTS_DIR));

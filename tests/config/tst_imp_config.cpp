@@ -54,6 +54,8 @@ private slots:
 
     void init() { QVERIFY(m_sim.reset()); }
 
+    void cleanup() { configtest::settle(m_sim); }
+
     void showsBothLists()
     {
         UiFixture ui;

@@ -53,6 +53,8 @@ private slots:
         isBizerba = false;
     }
 
+    void cleanup() { configtest::settle(m_sim); }
+
     void routesASubdepartment()
     {
         UiFixture ui;
