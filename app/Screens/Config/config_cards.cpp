@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 
 CardModel::CardModel(QObject *parent)
@@ -61,9 +62,14 @@ QRect CardDelegate::switchRect(const QRect &cell)
 
 namespace {
 
+// Loaded once per path through Qt's own cache, which goes away with the application (a static
+// pixmap would outlive it).
 QPixmap printerIcon()
 {
-    static const QPixmap icon(platform::assetPath(QStringLiteral("assets/icons/printer.png")));
+    const QString path = platform::assetPath(QStringLiteral("assets/icons/printer.png"));
+    QPixmap icon;
+    if (!QPixmapCache::find(path, &icon) && icon.load(path))
+        QPixmapCache::insert(path, icon);
     return icon;
 }
 
