@@ -53,6 +53,7 @@ std::optional<Seed> parseSeed(std::string_view text, QString *error)
         || !takeRows(*root, "configMobile", seed.configMobile, error)
         || !takeRows(*root, "impressoras", seed.impressoras, error)
         || !takeRows(*root, "listasImpressao", seed.listasImpressao, error)
+        || !takeRows(*root, "versaoApp", seed.versaoApp, error)
         || !takeRows(*root, "comandas", seed.comandas, error))
         return std::nullopt;
 
@@ -115,6 +116,7 @@ Json seedToJson(const Seed &seed)
     root["configMobile"] = seed.configMobile;
     root["impressoras"] = seed.impressoras;
     root["listasImpressao"] = seed.listasImpressao;
+    root["versaoApp"] = seed.versaoApp;
     root["comandas"] = seed.comandas;
     return root;
 }

@@ -33,6 +33,8 @@ struct Seed
     // Printers and print lists, rows as the store answers them.
     Json impressoras = Json::array();
     Json listasImpressao = Json::array();
+    // The maker's version announcement (not a store table): the rows its version service answers.
+    Json versaoApp = Json::array();
     // Open comandas: header keys (DOCUMENTO, NUM_COMANDA, DATA, HORA, MESA, CONTATO) and
     // "itens", a list of item rows.
     Json comandas = Json::array();

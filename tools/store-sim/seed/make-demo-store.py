@@ -221,6 +221,8 @@ def main():
                          "COLUNAS": "48", "ESP_RODAPE": "5", "FONTE_NOME": "Courier New", "FONTE_TAMANHO": "10",
                          "FONTE_ESTILO": "N"}],
         "listasImpressao": [{"COD_LISTA": "1", "DESCRICAO": "GERAL", "CHK_ATIVO": "T"}],
+        # What the maker's version service announces: a build newer than the demo's 1.0.0.1.
+        "versaoApp": [{"APP": "ZKN", "VERSAO": "1.0.1.0"}],
     }
     json.dump(seed, sys.stdout, ensure_ascii=False, indent=1)
     sys.stdout.write("\n")
