@@ -22,6 +22,9 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QScreen>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -52,6 +55,45 @@ QCoro::Task<> saveBizerbaModeInHost(bool enabled)
     Q_UNUSED(enabled);
     throw platform::AppError(QStringLiteral("o modo Bizerba não pode ser gravado nesta versão"));
     co_return;
+}
+
+// The customer-screen settings and the labels live in the host; until this build's services
+// reach them there (SecondScreenPrefs::load/save/pickVideo, BizerbaLabelService::getLayout/
+// pickLayout/setLayout/imprimirEtiquetaTeste), the page sees a host without a second monitor or
+// a layout, and says so when asked to store or print.
+QCoro::Task<CustomerScreenSettings> loadSecondScreenFromHost()
+{
+    co_return CustomerScreenSettings{};
+}
+
+QCoro::Task<> saveSecondScreenInHost(CustomerScreenSettings settings)
+{
+    Q_UNUSED(settings);
+    throw platform::AppError(QStringLiteral("a segunda tela não pode ser gravada nesta versão"));
+    co_return;
+}
+
+QCoro::Task<std::optional<QString>> pickNothing()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> layoutFromHost()
+{
+    throw platform::AppError(QStringLiteral("layout da etiqueta indisponível nesta versão"));
+    co_return QString();
+}
+
+QCoro::Task<> setLayoutInHost(QString path)
+{
+    Q_UNUSED(path);
+    throw platform::AppError(QStringLiteral("layout da etiqueta indisponível nesta versão"));
+    co_return;
+}
+
+QCoro::Task<QString> printTestLabelOnHost()
+{
+    co_return QStringLiteral("Impressão de etiqueta indisponível nesta versão.");
 }
 
 AppConfigsSeams &installedSeams()
@@ -106,15 +148,30 @@ QWidget *confirmDialog(bool wanted)
 
 AppConfigsSeams AppConfigsScreen::defaultSeams()
 {
-    return AppConfigsSeams{connectBizerbaScale, saveBizerbaModeInHost, [] { return static_cast<QWidget *>(new SplashScreen); }};
+    return AppConfigsSeams{connectBizerbaScale,   saveBizerbaModeInHost, [] { return static_cast<QWidget *>(new SplashScreen); },
+                           loadSecondScreenFromHost, saveSecondScreenInHost, pickNothing,
+                           layoutFromHost,        pickNothing,           setLayoutInHost,
+                           printTestLabelOnHost};
 }
 
 void AppConfigsScreen::setSeams(AppConfigsSeams seams)
 {
     AppConfigsSeams defaults = defaultSeams();
-    installedSeams() = AppConfigsSeams{seams.connectBizerba ? seams.connectBizerba : defaults.connectBizerba,
-                                       seams.saveBizerbaMode ? seams.saveBizerbaMode : defaults.saveBizerbaMode,
-                                       seams.makeSplash ? seams.makeSplash : defaults.makeSplash};
+    auto pick = [](auto &given, const auto &fallback) {
+        if (!given)
+            given = fallback;
+    };
+    pick(seams.connectBizerba, defaults.connectBizerba);
+    pick(seams.saveBizerbaMode, defaults.saveBizerbaMode);
+    pick(seams.makeSplash, defaults.makeSplash);
+    pick(seams.loadSecondScreen, defaults.loadSecondScreen);
+    pick(seams.saveSecondScreen, defaults.saveSecondScreen);
+    pick(seams.pickVideo, defaults.pickVideo);
+    pick(seams.getLayout, defaults.getLayout);
+    pick(seams.pickLayout, defaults.pickLayout);
+    pick(seams.setLayout, defaults.setLayout);
+    pick(seams.imprimirEtiquetaTeste, defaults.imprimirEtiquetaTeste);
+    installedSeams() = std::move(seams);
 }
 
 bool AppConfigsScreen::isUsableListCode(const QString &code)
@@ -152,7 +209,17 @@ AppConfigsScreen::AppConfigsScreen(bool avancado, QWidget *parent)
     QMetaObject::invokeMethod(this, [this] {
         platform::spawn(this, _initPackageInfo());
         platform::spawn(this, loadLists());
+        if (isBizerba) {
+            platform::spawn(this, _loadSecondScreen());
+            platform::spawn(this, _loadLabelLayout());
+        }
     }, Qt::QueuedConnection);
+    if (isBizerba) {
+        // A monitor plugged in or pulled out while the page is open: offer what the host sees now.
+        auto reload = [this] { platform::spawn(this, reloadMonitors()); };
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, reload);
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, reload);
+    }
 }
 
 QWidget *AppConfigsScreen::body() const
@@ -164,6 +231,7 @@ QWidget *AppConfigsScreen::_buildAppBar()
 {
     m_chip = new QLabel(m_versao);
     m_chip->setObjectName(QStringLiteral("versionChip"));
+    m_chip->setFixedHeight(24);
     m_chip->setStyleSheet(QStringLiteral("QLabel { background: #424242; color: white; border-radius: 11px; padding: 3px 10px; font-size: 12px; }"));
     QAbstractButton *update = config_layout::barButton(QStringLiteral("⟳"), QStringLiteral("Buscar atualização"), QStringLiteral("updateButton"));
     connect(update, &QAbstractButton::clicked, this, &AppConfigsScreen::openUpdatePage);
@@ -184,6 +252,10 @@ void AppConfigsScreen::redraw()
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(14);
     column->addWidget(_buildDeviceSection());
+    if (isBizerba) {
+        column->addWidget(_buildSecondScreenSection());
+        column->addWidget(_buildEtiquetaSection());
+    }
     column->addWidget(_buildPrintingSection());
     if (m_avancado)
         column->addWidget(_buildNfcSection());
@@ -495,4 +567,251 @@ void AppConfigsScreen::hideBar()
         bar = window()->findChild<platform::ui::MessageBarHost *>();
     if (bar)
         bar->hideCurrent();
+}
+
+std::optional<QString> AppConfigsScreen::effectiveMonitor() const
+{
+    if (!m_second || m_second->monitors.isEmpty())
+        return std::nullopt;
+    for (const CustomerScreenMonitor &monitor : m_second->monitors) {
+        if (monitor.id == m_second->monitor)
+            return monitor.id;
+    }
+    return m_second->monitors.front().id;
+}
+
+bool AppConfigsScreen::isReadableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isAbsolute() && info.isFile() && info.isReadable();
+}
+
+QWidget *AppConfigsScreen::_buildSecondScreenSection()
+{
+    const QString title = QStringLiteral("Segunda tela (cliente)");
+    auto *contents = new QWidget;
+    auto *column = new QVBoxLayout(contents);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (!m_second) {
+        auto *busy = new QProgressBar;
+        busy->setObjectName(QStringLiteral("secondScreenLoading"));
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        busy->setFixedSize(120, 6);
+        column->addWidget(busy, 0, Qt::AlignLeft);
+        return config_layout::sectionCard(contents, QStringLiteral("▭"), title);
+    }
+    const bool anyMonitor = !m_second->monitors.isEmpty();
+    const std::optional<QString> effective = effectiveMonitor();
+    std::function<void()> action;
+    if (anyMonitor || m_second->enabled) {
+        action = [this] {
+            changeSecondScreen([this](CustomerScreenSettings &settings) {
+                settings.enabled = !settings.enabled;
+                if (const auto monitor = effectiveMonitor())
+                    settings.monitor = *monitor;
+            });
+        };
+    }
+    column->addWidget(config_layout::switchRow(
+        QStringLiteral("Usar segunda tela?"), action, m_second->enabled,
+        anyMonitor ? QStringLiteral("Mostra o vídeo e os produtos consumidos no monitor do cliente.")
+                   : QStringLiteral("Nenhum segundo monitor encontrado neste equipamento.")));
+    if (m_second->enabled && anyMonitor) {
+        column->addWidget(config_layout::divider());
+        auto *row = new QHBoxLayout;
+        auto *label = new QLabel(QStringLiteral("Monitor do cliente"));
+        label->setStyleSheet(QStringLiteral("color: black; font-size: 15px;"));
+        auto *menu = new QComboBox;
+        menu->setObjectName(QStringLiteral("monitorMenu"));
+        menu->setFocusPolicy(Qt::NoFocus);
+        menu->setMinimumWidth(240);
+        int chosen = -1;
+        for (const CustomerScreenMonitor &monitor : m_second->monitors) {
+            if (effective && monitor.id == *effective && chosen < 0)
+                chosen = menu->count();
+            menu->addItem(monitor.name, monitor.id);
+        }
+        menu->setCurrentIndex(chosen);
+        connect(menu, &QComboBox::activated, this, [this, menu](int index) {
+            const QString id = menu->itemData(index).toString();
+            changeSecondScreen([id](CustomerScreenSettings &settings) { settings.monitor = id; });
+        });
+        row->addWidget(label, 1);
+        row->addWidget(menu);
+        column->addLayout(row);
+        column->addWidget(config_layout::infoField(QStringLiteral("Vídeo exibido sem comanda aberta"),
+                                                   m_second->video.isEmpty() ? QStringLiteral("Nenhum vídeo selecionado") : m_second->video));
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        if (!m_second->video.isEmpty()) {
+            auto *remove = new QPushButton(QStringLiteral("Remover vídeo"));
+            remove->setObjectName(QStringLiteral("removeVideo"));
+            remove->setFocusPolicy(Qt::NoFocus);
+            connect(remove, &QPushButton::clicked, this, [this] {
+                changeSecondScreen([](CustomerScreenSettings &settings) { settings.video.clear(); });
+            });
+            buttons->addWidget(remove);
+        }
+        auto *choose = new QPushButton(QStringLiteral("Escolher vídeo"));
+        choose->setObjectName(QStringLiteral("chooseVideo"));
+        choose->setFocusPolicy(Qt::NoFocus);
+        connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, chooseVideo()); });
+        buttons->addWidget(choose);
+        column->addLayout(buttons);
+    }
+    return config_layout::sectionCard(contents, QStringLiteral("▭"), title);
+}
+
+QWidget *AppConfigsScreen::_buildEtiquetaSection()
+{
+    auto *contents = new QWidget;
+    auto *column = new QVBoxLayout(contents);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(config_layout::infoField(QStringLiteral("Layout da etiqueta (.xml / .bld)"),
+                                               m_layout.isEmpty() ? kLoading : m_layout));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *test = new QPushButton(QStringLiteral("Imprimir etiqueta de teste"));
+    test->setObjectName(QStringLiteral("printTestLabel"));
+    test->setFocusPolicy(Qt::NoFocus);
+    test->setEnabled(!m_printingLabel);
+    connect(test, &QPushButton::clicked, this, [this] {
+        if (!m_printingLabel)
+            platform::spawn(this, printTestLabel());
+    });
+    auto *choose = new QPushButton(QStringLiteral("Escolher layout"));
+    choose->setObjectName(QStringLiteral("chooseLayout"));
+    choose->setFocusPolicy(Qt::NoFocus);
+    connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, chooseLayout()); });
+    buttons->addWidget(test);
+    buttons->addWidget(choose);
+    column->addLayout(buttons);
+    return config_layout::sectionCard(contents, QStringLiteral("▤"), QStringLiteral("Etiqueta (Bizerba)"));
+}
+
+void AppConfigsScreen::changeSecondScreen(const std::function<void(CustomerScreenSettings &)> &change)
+{
+    if (!m_second)
+        return;
+    change(*m_second);
+    redraw();
+    platform::spawn(this, _saveSecondScreen());
+}
+
+QCoro::Task<> AppConfigsScreen::_loadSecondScreen()
+{
+    QPointer<AppConfigsScreen> self = this;
+    CustomerScreenSettings settings = co_await installedSeams().loadSecondScreen();
+    if (!self || !Navigation::mounted(self))
+        co_return;
+    m_second = std::move(settings);
+    redraw();
+}
+
+QCoro::Task<> AppConfigsScreen::reloadMonitors()
+{
+    QPointer<AppConfigsScreen> self = this;
+    CustomerScreenSettings settings = co_await installedSeams().loadSecondScreen();
+    // Only the list of monitors: what the operator chose on this visit stays.
+    if (!self || !Navigation::mounted(self) || !m_second)
+        co_return;
+    m_second->monitors = settings.monitors;
+    redraw();
+}
+
+QCoro::Task<> AppConfigsScreen::_saveSecondScreen()
+{
+    if (!m_second)
+        co_return;
+    QPointer<AppConfigsScreen> self = this;
+    // A copy: a later change must not alter what this save sends.
+    const CustomerScreenSettings settings = *m_second;
+    try {
+        co_await installedSeams().saveSecondScreen(settings);
+    } catch (const std::exception &error) {
+        if (self && Navigation::mounted(self))
+            showBar(QStringLiteral("Não foi possível aplicar a segunda tela: ") + messageOf(error));
+    }
+}
+
+QCoro::Task<> AppConfigsScreen::_loadLabelLayout()
+{
+    QPointer<AppConfigsScreen> self = this;
+    QString path;
+    try {
+        path = co_await installedSeams().getLayout();
+    } catch (const std::exception &error) {
+        platform::console(QStringLiteral("[Configs] Layout da etiqueta não lido: ") + messageOf(error));
+        co_return;
+    }
+    if (!self || !Navigation::mounted(self))
+        co_return;
+    m_layout = path;
+    redraw();
+}
+
+QCoro::Task<> AppConfigsScreen::chooseVideo()
+{
+    QPointer<AppConfigsScreen> self = this;
+    std::optional<QString> path;
+    try {
+        path = co_await installedSeams().pickVideo();
+    } catch (const std::exception &error) {
+        platform::console(QStringLiteral("[Configs] Escolha de vídeo falhou: ") + messageOf(error));
+        co_return;
+    }
+    if (!path || !self || !Navigation::mounted(self) || !m_second)
+        co_return;
+    if (!isReadableFile(*path)) {
+        showBar(QStringLiteral("Arquivo não encontrado ou sem leitura: ") + *path);
+        co_return;
+    }
+    const QString chosen = *path;
+    changeSecondScreen([chosen](CustomerScreenSettings &settings) { settings.video = chosen; });
+}
+
+QCoro::Task<> AppConfigsScreen::chooseLayout()
+{
+    QPointer<AppConfigsScreen> self = this;
+    try {
+        const std::optional<QString> path = co_await installedSeams().pickLayout();
+        if (!path || !self || !Navigation::mounted(self))
+            co_return;
+        if (!isReadableFile(*path)) {
+            showBar(QStringLiteral("Arquivo não encontrado ou sem leitura: ") + *path);
+            co_return;
+        }
+        const QString chosen = *path;
+        co_await installedSeams().setLayout(chosen);
+        if (!self || !Navigation::mounted(self))
+            co_return;
+        m_layout = chosen;
+        redraw();
+    } catch (const std::exception &error) {
+        // A layout the host did not take leaves the field as it was.
+        platform::console(QStringLiteral("[Configs] Layout da etiqueta não alterado: ") + messageOf(error));
+    }
+}
+
+QCoro::Task<> AppConfigsScreen::printTestLabel()
+{
+    QPointer<AppConfigsScreen> self = this;
+    m_printingLabel = true;
+    redraw();
+    QString message;
+    try {
+        message = co_await installedSeams().imprimirEtiquetaTeste();
+    } catch (const std::exception &error) {
+        message = messageOf(error);
+    }
+    if (!self)
+        co_return;
+    m_printingLabel = false;
+    if (!Navigation::mounted(self))
+        co_return;
+    redraw();
+    showBar(message);
 }

@@ -7,13 +7,30 @@
 #include "mapClass/imp_list.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
 class QScrollArea;
+
+// The customer-screen settings as the host keeps them, with the monitors it reports.
+struct CustomerScreenMonitor
+{
+    QString id;
+    QString name;
+};
+
+struct CustomerScreenSettings
+{
+    bool enabled = false;
+    QString monitor; // a monitor's id
+    QString video;   // "" for none
+    QList<CustomerScreenMonitor> monitors;
+};
 
 // Where the page reaches the Bizerba scale, the host and the start-up screen; tests put in fakes.
 struct AppConfigsSeams
@@ -24,6 +41,19 @@ struct AppConfigsSeams
     std::function<QCoro::Task<>(bool)> saveBizerbaMode;
     // The start-up screen that runs everything again.
     std::function<QWidget *()> makeSplash;
+
+    // The customer screen (Bizerba mode): the host's settings (defaults when it cannot give
+    // them; never fails), storing and applying them (throws on a host error), and a video chosen
+    // in the host's file dialog (none when cancelled).
+    std::function<QCoro::Task<CustomerScreenSettings>()> loadSecondScreen;
+    std::function<QCoro::Task<>(CustomerScreenSettings)> saveSecondScreen;
+    std::function<QCoro::Task<std::optional<QString>>()> pickVideo;
+    // The label layout of the Bizerba printer ("" when there is none), a layout chosen in the
+    // host's file dialog, storing one, and the test label (gives the message to show).
+    std::function<QCoro::Task<QString>()> getLayout;
+    std::function<QCoro::Task<std::optional<QString>>()> pickLayout;
+    std::function<QCoro::Task<>(QString)> setLayout;
+    std::function<QCoro::Task<QString>()> imprimirEtiquetaTeste;
 };
 
 class AppConfigsScreen : public QWidget
@@ -51,6 +81,15 @@ public:
     QCoro::Task<> _confirmBizerbaMode(bool wanted);
     void onChangedDropButton(const ImpList &list);
 
+    // Customer screen and label (Bizerba mode).
+    const std::optional<CustomerScreenSettings> &secondScreen() const { return m_second; }
+    const QString &labelLayout() const { return m_layout; }
+    bool printingTestLabel() const { return m_printingLabel; }
+    // The monitor shown as chosen: the stored one while reported, else the first reported.
+    std::optional<QString> effectiveMonitor() const;
+    // A path a file dialog gave that names a readable regular file by its absolute path.
+    static bool isReadableFile(const QString &path);
+
 private:
     void redraw();
     QWidget *_buildAppBar();
@@ -59,6 +98,16 @@ private:
     QWidget *_buildNfcSection();
     QWidget *_buildAccessSection();
     QWidget *_buildBalancaSection();
+    QWidget *_buildSecondScreenSection();
+    QWidget *_buildEtiquetaSection();
+    QCoro::Task<> _loadSecondScreen();
+    QCoro::Task<> reloadMonitors();
+    QCoro::Task<> _saveSecondScreen();
+    QCoro::Task<> _loadLabelLayout();
+    QCoro::Task<> chooseVideo();
+    QCoro::Task<> chooseLayout();
+    QCoro::Task<> printTestLabel();
+    void changeSecondScreen(const std::function<void(CustomerScreenSettings &)> &change);
     void buildDropDownMenuItems(const RecordList<ImpList> &lists);
     void toggle(bool &option);
     void _showNfcLinkDialog(QWidget *context);
@@ -75,4 +124,7 @@ private:
     int m_chosen = -1;
     QScrollArea *m_scroll = nullptr;
     QPointer<QLabel> m_chip;
+    std::optional<CustomerScreenSettings> m_second;
+    QString m_layout;
+    bool m_printingLabel = false;
 };
