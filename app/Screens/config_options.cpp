@@ -128,9 +128,10 @@ ConfigOptions::ConfigOptions(QWidget *parent)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(0);
-    const int gap = qRound(ScreenSize::getHeight(this) * 0.05);
     for (int rowIndex = 0; rowIndex < 3; ++rowIndex) {
-        column->addSpacing(gap);
+        auto *gap = new QWidget;
+        m_gaps << gap;
+        column->addWidget(gap);
         auto *row = new QHBoxLayout;
         row->setSpacing(24);
         row->addStretch(1);
@@ -152,6 +153,21 @@ ConfigOptions::ConfigOptions(QWidget *parent)
     column->addStretch(1);
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
+    placeGaps();
+}
+
+void ConfigOptions::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeGaps();
+}
+
+void ConfigOptions::placeGaps()
+{
+    // 5 % of the screen's height above each row: the window, once the menu sits in one.
+    const int gap = qRound(ScreenSize::getHeight(this) * 0.05);
+    for (QWidget *spacer : m_gaps)
+        spacer->setFixedHeight(gap);
 }
 
 ConfigOptions::~ConfigOptions()

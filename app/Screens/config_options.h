@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 
+#include <QList>
 #include <QPixmap>
 #include <QWidget>
 
@@ -19,9 +20,15 @@ public:
     // newer one set.
     static int liveMenus() { return s_live; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void openRoute(const QString &route);
     void openGeneral(bool avancado);
+    void placeGaps();
+
+    QList<QWidget *> m_gaps;
 
     static inline int s_live = 0;
 };

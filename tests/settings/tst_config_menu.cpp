@@ -170,9 +170,11 @@ private slots:
         ui.window->resize(size);
         ConfigOptions *menu = openMenu(ui);
         QCoreApplication::processEvents();
+        // Below the 56-pixel bar, a gap of 5 % of the window's height above the first row.
+        const int firstRow = tile(menu, QStringLiteral("Nova categoria"))->mapTo(ui.window.get(), QPoint()).y();
+        QCOMPARE(firstRow, 56 + qRound(size.height() * 0.05));
         QDir().mkpath(QStringLiteral(QUILLO_SHOTS_DIR));
         QVERIFY(ui.window->grab().save(QStringLiteral(QUILLO_SHOTS_DIR "/") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
-        Q_UNUSED(menu);
     }
 
 private:
