@@ -62,6 +62,14 @@ private slots:
         });
     }
 
+    void cleanupTestCase()
+    {
+        // Requests given up after their time-out still wait on the simulator's open sockets:
+        // stopping it ends them, so nothing is left pending when the test exits.
+        m_sim.stop();
+        QTest::qWait(200);
+    }
+
     void cleanup()
     {
         AppVersionInfo::setSource({});
