@@ -16,7 +16,10 @@
 #include "platform/ui/message_bar_host.h"
 #include "storesimfixture.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -228,6 +231,13 @@ private slots:
             QVERIFY2(!row(page, label), qPrintable(label));
         QCOMPARE(cardTitles(page), (QStringList{QStringLiteral("Dispositivo"), QString::fromUtf8("Impressão"),
                                                 QStringLiteral("Funcionalidades"), QString::fromUtf8("Balança")}));
+
+        // The device id goes to the clipboard as shown.
+        HostConfig::deviceId = QStringLiteral("7F3A-21C9-0B44");
+        toggleOf(page, QString::fromUtf8("Não exibir no KDS?"))->click();
+        toggleOf(page, QString::fromUtf8("Não exibir no KDS?"))->click();
+        page->body()->findChild<QAbstractButton *>(QStringLiteral("copyButton"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7F3A-21C9-0B44"));
 
         toggleOf(page, QStringLiteral("Identifica o vendedor?"))->click();
         QVERIFY(!HostConfig::identificaVendedor && !HostConfig::vendedorSempre);
