@@ -22,6 +22,7 @@ mkdir -p "$demo/documents" "$demo/support"
 mkdir -p "$demo/receipts"
 export QUILLO_DOCUMENTS_DIR="$demo/documents" QUILLO_APP_SUPPORT_DIR="$demo/support"
 export QUILLO_POS_SPOOL_DIR="$demo/receipts"
+export QUILLO_VERSION_SERVICE_HOST="${QUILLO_VERSION_SERVICE_HOST:-127.0.0.1:8081}"
 
 "$BUILD_DIR/bin/store-sim" --port "$PORT" &
 sim=$!

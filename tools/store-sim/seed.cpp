@@ -57,6 +57,7 @@ std::optional<Seed> parseSeed(std::string_view text, QString *error)
         || !takeRows(*root, "departamentos", seed.departamentos, error)
         || !takeRows(*root, "subdepartamentos", seed.subdepartamentos, error)
         || !takeRows(*root, "roteamentoImpressao", seed.roteamentoImpressao, error)
+        || !takeRows(*root, "versaoApp", seed.versaoApp, error)
         || !takeRows(*root, "comandas", seed.comandas, error))
         return std::nullopt;
 
@@ -123,6 +124,7 @@ Json seedToJson(const Seed &seed)
     root["departamentos"] = seed.departamentos;
     root["subdepartamentos"] = seed.subdepartamentos;
     root["roteamentoImpressao"] = seed.roteamentoImpressao;
+    root["versaoApp"] = seed.versaoApp;
     root["comandas"] = seed.comandas;
     return root;
 }

@@ -41,6 +41,8 @@ struct Seed
     Json departamentos = Json::array();
     Json subdepartamentos = Json::array();
     Json roteamentoImpressao = Json::array();
+    // The maker's version announcement (not a store table): the rows its version service answers.
+    Json versaoApp = Json::array();
     // Open comandas: header keys (DOCUMENTO, NUM_COMANDA, DATA, HORA, MESA, CONTATO) and
     // "itens", a list of item rows.
     Json comandas = Json::array();

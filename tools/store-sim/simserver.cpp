@@ -64,8 +64,47 @@ bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         write(socket, 0, handleControl(request, segments));
         return true;
     }
+    if (path == "/getdadosfuncao/torvaversaoapp/ZKN") {
+        handleVersionRequest(request, socket);
+        return true;
+    }
     handleStoreRequest(request, socket);
     return true;
+}
+
+void SimServer::handleVersionRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const qint64 logId = m_log.add(methodName(request), rawPath(request), request.headers(), request.body(),
+                                   authorized(request), QDateTime::currentMSecsSinceEpoch());
+    if (request.method() != QHttpServerRequest::Method::Get) {
+        write(socket, logId, errorPage(404, QString::fromUtf8(rawPath(request))));
+        return;
+    }
+    const SimReply normal{200, jsonContentType, QByteArray::fromStdString(m_state.seed().versaoApp.dump())};
+    const std::optional<Fault> fault = m_faults.lookup(QStringLiteral("torvaversaoapp"));
+    if (!fault) {
+        write(socket, logId, normal);
+        return;
+    }
+    if (fault->hang) {
+        m_log.finished(logId, RequestLog::Outcome::Hung);
+        return;
+    }
+    if (fault->drop) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(fault->delayMs, Qt::PreciseTimer, this, [this, guard, logId] {
+            m_log.finished(logId, RequestLog::Outcome::Dropped);
+            if (guard)
+                guard->abort();
+        });
+        return;
+    }
+    SimReply reply = fault->replacesAnswer()
+                         ? SimReply{fault->status.value_or(200), jsonContentType, fault->body.value_or(QByteArray())}
+                         : normal;
+    if (fault->contentType)
+        reply.contentType = *fault->contentType;
+    deliver(socket, logId, reply, fault->delayMs);
 }
 
 void SimServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

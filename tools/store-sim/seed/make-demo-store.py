@@ -245,6 +245,8 @@ def main():
             {"COD_LISTA": "1", "COD_DEPART": "1", "COD_SUBDEPART": "11", "COD_IMP": "1", "CHK_ATIVO": "T"},
             {"COD_LISTA": "1", "COD_DEPART": "1", "COD_SUBDEPART": "12", "COD_IMP": "1", "CHK_ATIVO": "T"},
             {"COD_LISTA": "1", "COD_DEPART": "7", "COD_IMP": "2", "CHK_ATIVO": "T"}],
+        # What the maker's version service announces: a build newer than the demo's 1.0.0.1.
+        "versaoApp": [{"APP": "ZKN", "VERSAO": "1.0.1.0"}],
     }
     json.dump(seed, sys.stdout, ensure_ascii=False, indent=1)
     sys.stdout.write("\n")
