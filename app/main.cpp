@@ -5,6 +5,7 @@
 
 #include "core/services/nfc_listener_service.h"
 #include "platform/http_client.h"
+#include "platform/ui/keyboard_wedge.h"
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_keys.h"
@@ -49,6 +50,10 @@ public:
         navigatorKey.attach(navigator);
         rootScaffoldMessengerKey.attach(messages);
 
+        // The one scan capture of the main window; focus given to the window reaches the top route.
+        new platform::ui::KeyboardWedge(this, navigator, this);
+        setFocusProxy(navigator);
+
         // The first page appears without a transition.
         auto *first = new SplashScreen;
         navigator->push({QStringLiteral("SplashScreen"), first, platform::ui::RouteKind::Page, false});
@@ -63,6 +68,7 @@ void fill(QWidget *view, QWidget *content)
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(content);
+    view->setFocusProxy(content);
 }
 
 } // namespace

@@ -6,6 +6,11 @@ QCoro::Task<> BizerbaBall::connectTo()
     co_return;
 }
 
+QCoro::Task<> BizerbaBall::disconnect()
+{
+    co_return;
+}
+
 QCoro::Task<> BlueBall::connect(QString mac, platform::ScreenContext *context)
 {
     co_return;

@@ -14,6 +14,8 @@ class BizerbaBall
 public:
     // Connects the Bizerba scale through the host; the outcome is its own to report.
     static QCoro::Task<> connectTo();
+    // Lets go of the Bizerba scale before the application ends; never fails.
+    static QCoro::Task<> disconnect();
 
 private:
     BizerbaBall() = delete;

@@ -7,3 +7,11 @@ QCoro::Task<> BioService::addDigitalAvailableReader(int codFun, QString fingerpr
     ++templatesRecebidos;
     co_return;
 }
+
+QCoro::Task<> BioService::getUser(platform::ScreenContext &context)
+{
+    Q_UNUSED(context);
+    codFun.clear();
+    senha.clear();
+    co_return;
+}

@@ -1,0 +1,6 @@
+#include "core/services/second_screen_service.h"
+
+QCoro::Task<> SecondScreenService::showVideo()
+{
+    co_return;
+}
