@@ -125,7 +125,7 @@ void InitScreen::relayout()
 QCoro::Task<> InitScreen::_loadComandas()
 {
     QPointer<InitScreen> self = this;
-    SharedList<Comanda> list;
+    RecordSnapshot<Comanda> list;
     try {
         CmdRepository repository;
         list = co_await repository.retornaJson();

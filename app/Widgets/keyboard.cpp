@@ -263,13 +263,8 @@ void Keyboard::changeList(const QString &text)
         if (product->codProd.contains(text))
             shown->push_back(product);
     }
+    // Showing the new rows is the grid's one notification.
     ProdRepository::prodsShow = shown;
-    // One notification for the grid, whether or not the notifier already held this list.
-    ProdsNotifier &notifier = ProdRepository::prodsShowNot();
-    if (notifier.value() == shown)
-        notifier.notifyListeners();
-    else
-        notifier.setValue(shown);
 }
 
 void Keyboard::showBloqueNotice()

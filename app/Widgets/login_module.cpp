@@ -166,8 +166,8 @@ void validaFunc(const State &state)
     }
     const std::optional<int> typed = typedCode(text);
     std::shared_ptr<const Funcs> employee;
-    const auto known = FuncRepository::funcs;
-    const auto list = FuncRepository::funcsList;
+    const auto known = FuncRepository::funcs.snapshot();
+    const auto list = FuncRepository::funcsList.snapshot();
     if (typed && known && known->contains(*typed) && list) {
         const auto found = std::find_if(list->begin(), list->end(), [&](const std::shared_ptr<const Funcs> &f) {
             return f && codeOf(*f) == qint64(*typed);

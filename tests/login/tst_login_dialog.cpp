@@ -206,14 +206,13 @@ void TestLoginDialog::codeCheck()
 
 void TestLoginDialog::nullCodesAndRowsMissingFromTheList()
 {
-    const auto savedList = FuncRepository::funcsList;
-    const auto savedCodes = FuncRepository::funcs;
+    const auto savedList = FuncRepository::funcsList.snapshot();
+    const auto savedCodes = FuncRepository::funcs.snapshot();
     Funcs nameless;
     nameless.nome = QStringLiteral("SEM CODIGO");
-    FuncRepository::funcsList = std::make_shared<RecordList<Funcs>>();
-    FuncRepository::funcsList->push_back(std::make_shared<const Funcs>(nameless));
+    FuncRepository::funcsList.replace(RecordList<Funcs>{std::make_shared<const Funcs>(nameless)});
     // A list cut short by a bad row: code 33 is known, its row is not there.
-    FuncRepository::funcs = std::make_shared<QList<qint64>>(QList<qint64>{0, 33});
+    FuncRepository::funcs.replace(QList<qint64>{0, 33});
 
     auto outcome = openDialog();
     for (const char *typed : {"0", "33", "00"}) {
@@ -225,8 +224,8 @@ void TestLoginDialog::nullCodesAndRowsMissingFromTheList()
     }
     QVERIFY(!outcome->done);
     QCOMPARE(FuncInfo::codFunc, 0);
-    FuncRepository::funcsList = savedList;
-    FuncRepository::funcs = savedCodes;
+    FuncRepository::funcsList.replace(savedList);
+    FuncRepository::funcs.replace(savedCodes);
 }
 
 void TestLoginDialog::cancelAndDismiss_data()

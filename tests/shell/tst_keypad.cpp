@@ -26,7 +26,7 @@ namespace {
 void resetOrderState()
 {
     LocalCmd::numComanda = LocalCmd::mesa = LocalCmd::qtdeItens = 0;
-    LocalCmd::documento.clear();
+    LocalCmd::documento = QString();
     LocalCmd::cmdAberta = LocalCmd::addProdAberto = LocalCmd::campoMesa = LocalCmd::campoPessoas = false;
     LocalCmd::loginCancelado = false;
     for (auto *c : {&LocalCmd::cmdController(), &LocalCmd::prodController(), &LocalCmd::mesaController(),
@@ -37,7 +37,7 @@ void resetOrderState()
     HostConfig::identificaVendedor = HostConfig::vendedorSempre = HostConfig::bloqueDigit = false;
     ConfigService::faixaInicial = 1;
     ConfigService::faixaFinal = 100000;
-    *CmdRepository::comandasList = {};
+    CmdRepository::comandasList.clear();
     auto prods = std::make_shared<RecordList<Prods>>();
     for (const char *code : {"1", "12", "112", "21", "5"}) {
         Prods p;
@@ -45,8 +45,8 @@ void resetOrderState()
         p.descricao = QStringLiteral("P") + p.codProd;
         prods->push_back(std::make_shared<const Prods>(p));
     }
-    ProdRepository::prods = prods;
-    ProdRepository::prodsShow = prods;
+    ProdRepository::prods.replace(prods);
+    ProdRepository::prodsShow = ProdRepository::prods;
 }
 
 std::shared_ptr<const Comanda> comanda(const QString &number, const QString &mesa, const QString &itens, const QString &doc)
@@ -249,7 +249,7 @@ void TestKeypad::enterOnAComandaNumber()
     QFETCH(int, itens);
     QFETCH(QString, documento);
     ConfigService::faixaFinal = 500;
-    *CmdRepository::comandasList = {comanda("12", "4", "1", "5001"), comanda("45", "7", "3", "5003")};
+    CmdRepository::comandasList.replace(RecordList<Comanda>{comanda("12", "4", "1", "5001"), comanda("45", "7", "3", "5003")});
     LocalCmd::mesaController().setText(QStringLiteral("8"));
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);

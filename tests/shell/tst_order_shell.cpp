@@ -77,7 +77,7 @@ void resetOrderState()
     LocalCmd::numComanda = 0;
     LocalCmd::mesa = 0;
     LocalCmd::qtdeItens = 0;
-    LocalCmd::documento.clear();
+    LocalCmd::documento = QString();
     LocalCmd::cmdAberta = LocalCmd::addProdAberto = LocalCmd::campoMesa = LocalCmd::campoPessoas = false;
     LocalCmd::loginCancelado = false;
     for (auto *c : {&LocalCmd::cmdController(), &LocalCmd::prodController(), &LocalCmd::mesaController(),
@@ -89,7 +89,7 @@ void resetOrderState()
     FuncInfo::codFunc = 0;
     isBizerba = false;
     modal = false;
-    *CmdRepository::comandasList = {};
+    CmdRepository::comandasList.clear();
 }
 
 QByteArray comandaRows(const QList<QPair<QString, QString>> &numberAndTotal)
@@ -296,7 +296,7 @@ void TestOrderShell::inicioEndsTheComanda()
     QCOMPARE(ui.topPage(), products);
     QCOMPARE(LocalCmd::numComanda, 12);
     QVERIFY(LocalCmd::cmdAberta);
-    QVERIFY(ProdRepository::prodsShow != ProdRepository::prods);
+    QVERIFY(!ProdRepository::prodsShow.follows(ProdRepository::prods));
     QCOMPARE(printedComandas(m_sim), QStringList{});
 
     ui.clock.advance(1);
@@ -306,7 +306,7 @@ void TestOrderShell::inicioEndsTheComanda()
     QCOMPARE(LocalCmd::numComanda, 0);
     QCOMPARE(LocalCmd::mesa, 0);
     QVERIFY(!LocalCmd::cmdAberta && !LocalCmd::addProdAberto && !LocalCmd::campoMesa && !LocalCmd::campoPessoas);
-    QVERIFY(ProdRepository::prodsShow == ProdRepository::prods);
+    QVERIFY(ProdRepository::prodsShow.follows(ProdRepository::prods));
     QCOMPARE(LocalCmd::prodController().text(), QString());
     // Item count and document wait for the next opening.
     QCOMPARE(LocalCmd::documento, QStringLiteral("5001"));
