@@ -327,8 +327,8 @@ QCoro::Task<> Keyboard::enterProduct()
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
+    // The add-product screen points the keypad at its quantity itself, once it is really pushed.
     LocalCmd::prodSelected = ProdRepository::prodsShow->front();
-    LocalCmd::addProdAberto = true;
     auto push = Navigation::slidePushReturningTo<QVariant, Prods_Screen>(std::move(claim), this, new AddProd_Screen,
                                                                        [] { return static_cast<QWidget *>(new Prods_Screen); });
     emit tapHandled();

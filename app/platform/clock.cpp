@@ -1,5 +1,8 @@
 #include "platform/clock.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/manual_clock.h"
 
 #include <QElapsedTimer>
@@ -61,6 +64,30 @@ Clock *g_override = nullptr;
 
 } // namespace
 
+namespace {
+std::vector<const Clock *> &liveClocks()
+{
+    static std::vector<const Clock *> clocks;
+    return clocks;
+}
+} // namespace
+
+Clock::Clock()
+{
+    liveClocks().push_back(this);
+}
+
+Clock::~Clock()
+{
+    std::erase(liveClocks(), this);
+}
+
+bool Clock::alive(const Clock *clock)
+{
+    const auto &clocks = liveClocks();
+    return std::find(clocks.begin(), clocks.end(), clock) != clocks.end();
+}
+
 Clock &Clock::instance()
 {
     static SystemClock system;
@@ -89,7 +116,7 @@ void Timer::start(qint64 millis, bool repeating, std::function<void()> callback)
 
 void Timer::stop()
 {
-    if (m_id && m_clock)
+    if (m_id && m_clock && Clock::alive(m_clock))
         m_clock->cancelTimer(m_id);
     m_id = 0;
 }

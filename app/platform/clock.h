@@ -13,7 +13,10 @@ namespace platform {
 class Clock
 {
 public:
-    virtual ~Clock() = default;
+    Clock();
+    virtual ~Clock();
+    // Whether `clock` still exists: a timer may outlive the test clock it was started on.
+    static bool alive(const Clock *clock);
 
     // Local wall-clock time in microseconds since the epoch.
     virtual qint64 nowMicros() const = 0;
