@@ -415,13 +415,14 @@ void TestAddProd::screenshot()
     QTRY_COMPARE(screen->obsDepartamento().size(), std::size_t(2));
     screen->addPreset(0);
     screen->addPreset(1);
+    ui.settle();
+    saveShot(ui.window.get(), QStringLiteral("addprod-two-observations"));
     screen->addPreset(0);
     ui.settle();
     QCOMPARE(topDialogText(ui), QStringLiteral("Essa observação já foi adicionada."));
     ui.navigator->pop();
     ui.settle();
     QCOMPARE(screen->obsAdicionadas(), (QStringList{"SEM GELO", "COM LIMAO"}));
-    saveShot(ui.window.get(), QStringLiteral("addprod-two-observations"));
     // The layout: the keypad column is 30 % of the width.
     auto *column = screen->findChild<QWidget *>(QStringLiteral("keypadColumn"));
     QVERIFY(std::abs(column->width() - 1280 * 0.30) <= 2);
