@@ -58,6 +58,7 @@ private slots:
     void searchReload();
     void mesasScreen();
     void screenshots();
+    void demoStoreRoad();
 
 private:
     Prods_Screen *openProducts(ShellWindow &ui);
@@ -452,6 +453,67 @@ void TestProdsScreens::screenshots()
     QCOMPARE(products->stripModel()->rowCount(), 1);
     QVERIFY(!products->stripModel()->cell(0)->todos);
     QCOMPARE(products->gridModel()->rowCount(), 8);
+}
+
+void TestProdsScreens::demoStoreRoad()
+{
+    // The demo store the demo script serves: comanda 12 at table 4 with three items.
+    StoreSimFixture demo;
+    QVERIFY(demo.start());
+    HostConfig::hostname = demo.address();
+    StoreLists::resetAll();
+    platform::waitFor(CategoryRepository().retornaCate());
+    platform::waitFor(ProdRepository().retornaJson(nullptr, false));
+    ProdRepository::prodsShow = ProdRepository::prods;
+    platform::waitFor(CmdRepository().retornaJson());
+    openComanda(12, 4, QStringLiteral("5001"), 3);
+    ShellWindow ui;
+    Prods_Screen *products = openProducts(ui);
+    // "Todos" and nine categories; DESCONTINUADOS is hidden.
+    QCOMPARE(products->stripModel()->rowCount(), 10);
+
+    ui.clock.advance(1000);
+    platform::spawn(products->longPressTodos());
+    ui.settle();
+    auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
+    QVERIFY(search);
+    search->texto().setText(QStringLiteral("pao"));
+    QVERIFY(search->model()->rowCount() > 0);
+    QVERIFY(search->model()->at(0)->descricao.toLower().contains(QStringLiteral("pao")));
+    ui.clock.advance(1000);
+    search->escolher(0);
+    ui.settle();
+    auto *add = qobject_cast<AddProd_Screen *>(ui.topPage());
+    QVERIFY(add);
+    QTRY_VERIFY(!add->obsDepartamento().empty());
+    add->addPreset(0);
+    const QString preset = add->obsAdicionadas().value(0);
+    QVERIFY(!preset.isEmpty());
+    AddProd_ScreenState::addController().setText(QStringLiteral("0.250"));
+    QPointer<AddProd_Screen> guard = add;
+    add->confirmButton()->click();
+    QTRY_VERIFY(!guard);
+    QCOMPARE(LocalCmd::qtdeItens, 4);
+    const auto items = platform::waitFor(CmdRepository().retornaJsonp(12));
+    QCOMPARE(items.size(), std::size_t(4));
+    QCOMPARE(items.back()->obs, preset);
+
+    // Card 9 moves the comanda to table 9.
+    products->togglePanel();
+    int nine = -1;
+    for (int i = 0; i < products->tableModel()->rowCount(); ++i)
+        if (products->tableModel()->tableAt(i) == 9)
+            nine = i;
+    QVERIFY(nine >= 0);
+    products->tapTable(nine);
+    QTRY_COMPARE(bodiesOf(demo, QStringLiteral("func_AtualizarComanda")), QStringList{R"([[{"documento":"5001","MESA":"9"}],[]])"});
+    QTRY_VERIFY([&] {
+        for (const auto &c : *platform::waitFor(CmdRepository().retornaJson()))
+            if (c->numComanda == QLatin1String("12"))
+                return c->mesa == QLatin1String("9");
+        return false;
+    }());
+    HostConfig::hostname = m_sim.address();
 }
 
 QTEST_MAIN(TestProdsScreens)
