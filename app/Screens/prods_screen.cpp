@@ -415,7 +415,8 @@ QCoro::Task<> Prods_Screen::longPressTodos()
         self->redraw();
         co_return;
     }
-    const Navigation::RouteEnd end = co_await Navigation::slidePush(Navigation::claimPush(), self, new AddProd_Screen);
+    PushClaim claim = Navigation::claimPush();
+    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), self, new AddProd_Screen);
     if (!self || !Navigation::mounted(self) || end.how == Navigation::RouteEnd::How::Refused)
         co_return;
     platform::spawn(quietly(SecondScreenService::showConsumidosForCurrentCmd()));
