@@ -158,6 +158,9 @@ QCoro::Task<> InitScreen::_openComanda(std::shared_ptr<const Comanda> record)
 QCoro::Task<> InitScreen::_navigateToProds(std::shared_ptr<const Comanda> record)
 {
     QPointer<InitScreen> self = this;
+    // A home screen already taken away (the identification took long) opens nothing.
+    if (!Navigation::mounted(this))
+        co_return;
     // The guard before anything changes: a second card tapped while the product screen slides in
     // must not re-point the open comanda.
     PushClaim claim = Navigation::claimPush();

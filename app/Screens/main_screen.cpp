@@ -124,13 +124,20 @@ QWidget *confirmCloseDialog(QWidget *context)
     titleFont.setBold(true);
     title->setFont(titleFont);
     column->addWidget(title);
-    column->addWidget(new QLabel(QStringLiteral("Deseja realmente fechar o Quillo?")));
+    auto *question = new QLabel(QStringLiteral("Deseja realmente fechar o Quillo?"));
+    QFont questionFont = question->font();
+    questionFont.setPointSizeF(14 * s);
+    question->setFont(questionFont);
+    column->addWidget(question);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Cancelar"));
     auto *close = new QPushButton(QStringLiteral("Fechar"));
     for (auto *b : {cancel, close}) {
         b->setFocusPolicy(Qt::NoFocus);
+        QFont buttonFont = b->font();
+        buttonFont.setPointSizeF(13 * s);
+        b->setFont(buttonFont);
         buttons->addWidget(b);
     }
     column->addLayout(buttons);

@@ -165,15 +165,16 @@ void validaFunc(const State &state)
         return;
     }
     const std::optional<int> typed = typedCode(text);
+    // Known by its code, and present in the list with that very code: a list cut short by a bad
+    // row may know a code whose row is missing.
     std::shared_ptr<const Funcs> employee;
-    const auto known = FuncRepository::funcs.snapshot();
-    const auto list = FuncRepository::funcsList.snapshot();
-    if (typed && known && known->contains(*typed) && list) {
-        const auto found = std::find_if(list->begin(), list->end(), [&](const std::shared_ptr<const Funcs> &f) {
-            return f && codeOf(*f) == qint64(*typed);
-        });
-        if (found != list->end())
-            employee = *found;
+    if (typed && FuncRepository::funcs->contains(qint64(*typed))) {
+        for (const std::shared_ptr<const Funcs> &func : *FuncRepository::funcsList) {
+            if (func && codeOf(*func) == qint64(*typed)) {
+                employee = func;
+                break;
+            }
+        }
     }
     if (!employee) {
         showMessage(state, QStringLiteral("Funcionario não encontrado."));

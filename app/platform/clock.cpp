@@ -1,14 +1,12 @@
 #include "platform/clock.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/manual_clock.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -65,27 +63,28 @@ Clock *g_override = nullptr;
 } // namespace
 
 namespace {
-std::vector<const Clock *> &liveClocks()
+
+std::unordered_set<const Clock *> &liveClocks()
 {
-    static std::vector<const Clock *> clocks;
+    static std::unordered_set<const Clock *> clocks;
     return clocks;
 }
+
 } // namespace
 
 Clock::Clock()
 {
-    liveClocks().push_back(this);
+    liveClocks().insert(this);
 }
 
 Clock::~Clock()
 {
-    std::erase(liveClocks(), this);
+    liveClocks().erase(this);
 }
 
-bool Clock::alive(const Clock *clock)
+bool Clock::isAlive(const Clock *clock)
 {
-    const auto &clocks = liveClocks();
-    return std::find(clocks.begin(), clocks.end(), clock) != clocks.end();
+    return liveClocks().count(clock) != 0;
 }
 
 Clock &Clock::instance()
@@ -116,7 +115,7 @@ void Timer::start(qint64 millis, bool repeating, std::function<void()> callback)
 
 void Timer::stop()
 {
-    if (m_id && m_clock && Clock::alive(m_clock))
+    if (m_id && m_clock && Clock::isAlive(m_clock))
         m_clock->cancelTimer(m_id);
     m_id = 0;
 }

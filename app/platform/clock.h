@@ -15,8 +15,12 @@ class Clock
 public:
     Clock();
     virtual ~Clock();
-    // Whether `clock` still exists: a timer may outlive the test clock it was started on.
-    static bool alive(const Clock *clock);
+    Clock(const Clock &) = delete;
+    Clock &operator=(const Clock &) = delete;
+
+    // Whether `clock` still exists: a task still waiting when a test's clock goes away must not
+    // cancel its timer on the dead clock.
+    static bool isAlive(const Clock *clock);
 
     // Local wall-clock time in microseconds since the epoch.
     virtual qint64 nowMicros() const = 0;

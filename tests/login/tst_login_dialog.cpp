@@ -327,7 +327,11 @@ void TestLoginDialog::closingReleasesOnlyItsOwnHook()
 
 void TestLoginDialog::keyboardOpensAfterOneSecondAndTypesIntoTheField()
 {
+    m_ui->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ui->window.get()));
     auto outcome = openDialog();
+    // The code field is focused at once, and keeps the focus under the keyboard sheet.
+    QCOMPARE(QApplication::focusWidget(), field());
     QCOMPARE(m_ui->navigator->depth(), 2);
     m_ui->clock.advance(999);
     QCOMPARE(m_ui->navigator->depth(), 2);
@@ -346,8 +350,7 @@ void TestLoginDialog::keyboardOpensAfterOneSecondAndTypesIntoTheField()
         QTest::mouseClick(keyboard, Qt::LeftButton, {}, at);
     }
     QCOMPARE(field()->text(), QStringLiteral("007"));
-    // The sheet takes no focus: the code field keeps it.
-    QVERIFY(keyboard->focusPolicy() == Qt::NoFocus);
+    QCOMPARE(QApplication::focusWidget(), field());
 
     m_ui->navigator->pop(); // tap outside the sheet
     click("loginConfirmar");

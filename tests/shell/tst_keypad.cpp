@@ -166,7 +166,10 @@ void TestKeypad::filtersProductsByCode()
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);
     LocalCmd::cmdAberta = true;
-    Prods_ScreenState::catSelected = std::make_shared<const Categorias>(Categorias{QStringLiteral("3"), QStringLiteral("BEBIDAS")});
+    Categorias bebidas;
+    bebidas.codCategoria = QStringLiteral("3");
+    bebidas.descricao = QStringLiteral("BEBIDAS");
+    Prods_ScreenState::catSelected = std::make_shared<const Categorias>(bebidas);
     QSignalSpy notified(&ProdRepository::prodsShowNot(), &ProdsNotifier::changed);
     type(keyboard, {"1", "2"});
     QCOMPARE(shownCodes(), (QStringList{"12", "112"}));

@@ -150,7 +150,7 @@ void TestShellScreens::menuDialogs()
     ShellWindow scale(QSize(1366, 768));
     auto *scaleHome = new InitScreen;
     Navigation::slidePush(scale.base, scaleHome);
-    ui.clock.advance(600);
+    scale.clock.advance(600);
     scaleHome->findChild<QPushButton *>(QStringLiteral("menu_close"))->click();
     scale.settle();
     save(scale.window.get(), QStringLiteral("dialog-close-bizerba"));

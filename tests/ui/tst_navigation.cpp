@@ -320,7 +320,6 @@ void TestNavigation::pendingPushesEndWithNoneWhenTheNavigatorGoes()
     auto pending = watch(Navigation::slidePush(ui->home, new PageA));
     QVERIFY(!pending->done);
     ui.reset();
-    QCoreApplication::processEvents();
     QVERIFY(pending->done);
     QVERIFY(!pending->value.isValid());
 }

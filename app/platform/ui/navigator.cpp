@@ -48,12 +48,15 @@ Navigator::~Navigator()
         if (entry->host)
             entry->host->disconnect(this);
     }
-    // Whoever still waits for a route hears, from the event loop, that it was removed; by then
-    // the stack is empty, so nothing of this navigator counts as mounted any more.
+    // Whoever still waits for a route hears that it was removed; by then the stack is empty, so
+    // nothing of this navigator counts as mounted any more. Told at once: a navigator going away
+    // often goes with the application, and a call queued then would never run.
     auto stack = std::move(m_stack);
     m_stack.clear();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        completeRemoved(*it);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        (*it)->end = RouteEnd{RouteEnd::How::Removed, QVariant()};
+        (*it)->done.set();
+    }
 }
 
 void Navigator::completeRemoved(const std::shared_ptr<Entry> &entry)

@@ -1,9 +1,9 @@
 #pragma once
 // A stack of routes shown in one area of the window. pushForEnd() completes with how the route
 // ended (RouteEnd): popped, with the value it was closed with or none, or removed (taken off by
-// pushAndRemoveAll, its page destroyed, or the navigator gone). Removed routes complete from the
-// event loop, once the route that replaced them stands, never from inside the call that removed
-// them. push() gives only the value (none when removed).
+// pushAndRemoveAll, its page destroyed, or the navigator gone). Routes removed by a push or by the
+// loss of their page complete from the event loop, once the route that replaced them stands, never
+// from inside the call that removed them. push() gives only the value (none when removed).
 //
 // Pages slide in from the right edge and back out when closed; dialogs and sheets appear over the
 // page below. The screen "context" used everywhere is simply a QWidget inside a route: the route
