@@ -7,6 +7,7 @@
 #include "platform/manual_clock.h"
 #include "scalesim.h"
 
+#include <QProcess>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryFile>
@@ -20,12 +21,13 @@ class TstSerialBall : public QObject
     platform::ManualClock m_clock;
     std::unique_ptr<ScaleSim> m_sim;
 
+    QString m_semPty;
+
     std::unique_ptr<ScaleSim> novaBalanca(double kg)
     {
         auto sim = std::make_unique<ScaleSim>();
-        QString error;
-        if (!sim->open(&error))
-            qFatal("pty: %s", qPrintable(error));
+        if (!sim->open(&m_semPty))
+            return nullptr;
         sim->setWeight(kg);
         sim->setScheduler([](int ms, std::function<void()> action) {
             platform::Clock::instance().startTimer(ms, false, std::move(action));
@@ -74,6 +76,8 @@ private slots:
     void init()
     {
         m_sim = novaBalanca(0.350);
+        if (!m_sim)
+            QSKIP(qPrintable(QStringLiteral("no pseudo-terminals on this machine: ") + m_semPty));
         SerialBall::peso.clear();
     }
 
@@ -185,6 +189,7 @@ private slots:
     {
         QVERIFY(conectar(*m_sim));
         auto outra = novaBalanca(0.777);
+        QVERIFY(outra);
         platform::ConsoleCapture console;
         QVERIFY(conectar(*outra));
         avancar(600);
@@ -235,6 +240,16 @@ private slots:
         }, 600));
     }
 
+    void pendingWritesBounded()
+    {
+        QVERIFY(conectar(*m_sim));
+        // Without the event loop nothing leaves the port: requests pile up until the cap.
+        for (int i = 0; i < 10000; ++i)
+            SerialBall::priceTrigger();
+        QVERIFY(SerialBall::port->bytesToWrite() <= SerialBall::maxPendente + 1);
+        QVERIFY(SerialBall::port->bytesToWrite() > 1000);
+    }
+
     void nonTerminalRefused_data()
     {
         QTest::addColumn<QString>("caminho");
@@ -259,6 +274,33 @@ private slots:
         file.flush();
         QVERIFY(!platform::waitFor(SerialBall::connectTo(file.fileName())));
         QVERIFY(!SerialBall::portName);
+    }
+
+    // The program the demo runs: its first line names the pty; stdin commands change what it does.
+    void programOverStdin()
+    {
+        QProcess programa;
+        programa.start(QStringLiteral(SCALE_SIM_PATH), {QStringLiteral("--weight"), QStringLiteral("0.200"), QStringLiteral("--comma")});
+        QVERIFY(programa.waitForStarted());
+        QVERIFY(programa.waitForReadyRead(5000));
+        const QString primeira = QString::fromUtf8(programa.readLine()).trimmed();
+        QVERIFY2(primeira.startsWith(QLatin1String("pty /dev/")), qPrintable(primeira));
+        QVERIFY(platform::waitFor(SerialBall::connectTo(primeira.mid(4))));
+        QVERIFY(ate([&] { return !SerialBall::peso.isEmpty(); }));
+        QCOMPARE(SerialBall::peso, QStringLiteral("0.200"));
+
+        programa.write("weight 0.330\n");
+        QVERIFY(ate([&] {
+            SerialBall::priceTrigger();
+            return SerialBall::peso == QLatin1String("0.330");
+        }));
+        platform::ConsoleCapture console;
+        programa.write("vanish\n");
+        QVERIFY(ate([&] { return !SerialBall::portName; }));
+        QVERIFY(console.contains(QStringLiteral("Windows reading loop finished.")));
+        programa.write("quit\n");
+        QVERIFY(programa.waitForFinished(5000));
+        QVERIFY(QString::fromUtf8(programa.readAll()).contains(QLatin1String("< enq")));
     }
 
     void listingNeverThrows()
