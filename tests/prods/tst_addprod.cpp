@@ -287,6 +287,14 @@ void TestAddProd::replies()
         QVERIFY(!screen->liberado());
         ui.clock.advance(15000);
     }
+    if (fault.hang) {
+        // The request given up on still hangs: a fresh simulator closes its connection, so the
+        // abandoned reply ends instead of outliving the test.
+        QTRY_VERIFY(screen->liberado());
+        m_sim.stop();
+        QVERIFY(m_sim.start());
+        HostConfig::hostname = m_sim.address();
+    }
     QTRY_VERIFY(screen->liberado());
     QTRY_COMPARE(topDialogText(ui), message);
     QVERIFY(guard);
