@@ -4,3 +4,8 @@ QCoro::Task<> SecondScreenService::showVideo()
 {
     co_return;
 }
+
+QCoro::Task<> SecondScreenService::showConsumidosForCurrentCmd()
+{
+    co_return;
+}

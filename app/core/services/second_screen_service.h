@@ -11,4 +11,6 @@ public:
 
     // Puts the customer screen back on its video (no comanda being shown).
     static QCoro::Task<> showVideo();
+    // Shows the open comanda's consumed items on the customer screen.
+    static QCoro::Task<> showConsumidosForCurrentCmd();
 };
