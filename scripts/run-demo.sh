@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the store-server simulator with its demo store on
-# 127.0.0.1:8081 and runs the terminal against it. The terminal's documents and preferences live
-# in a demo folder (build/demo-home), never in the user's own folders.
+# 127.0.0.1:8081 and a serial scale (scale-sim) on a pty, and runs the terminal against both. The
+# terminal's documents and preferences live in a demo folder (build/demo-home), never in the
+# user's own folders. Commands for the scale (see the README) go to build/demo-home/scale-sim.in;
+# what it hears and answers is in build/demo-home/scale-sim.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,7 +19,35 @@ export QUILLO_DOCUMENTS_DIR="$demo/documents" QUILLO_APP_SUPPORT_DIR="$demo/supp
 
 "$BUILD_DIR/bin/store-sim" --port "$PORT" &
 sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
+scale=""
+trap 'kill $sim $scale 2>/dev/null || true' EXIT
+
+# The scale: a fifo held open here feeds its commands, its first line names its pty.
+scale_in="$demo/scale-sim.in"
+scale_log="$demo/scale-sim.log"
+rm -f "$scale_in"
+mkfifo "$scale_in"
+exec 3<>"$scale_in"
+"$BUILD_DIR/bin/scale-sim" --weight 0.350 --wobble 2 <&3 >"$scale_log" 2>&1 &
+scale=$!
+pty=""
+for _ in $(seq 50); do
+  pty=$(sed -n 's/^pty //p' "$scale_log" 2>/dev/null | head -n 1)
+  [ -n "$pty" ] && break
+  sleep 0.1
+done
+[ -n "$pty" ] || { echo "scale-sim did not start:" >&2; cat "$scale_log" >&2; exit 1; }
+echo "scale-sim on $pty (commands: echo 'weight 0.500' > $scale_in)"
+# The start-up connects the port saved in "ball.json"; "ballOn" puts the scale in use.
+printf '{"ballSerial":"%s"}' "$pty" > "$demo/documents/ball.json"
+prefs="$demo/support/preferences.json"
+if [ ! -s "$prefs" ] || grep -qx '{}' "$prefs"; then
+  printf '{"ballOn":true}' > "$prefs"
+elif grep -q '"ballOn":' "$prefs"; then
+  sed -i 's/"ballOn":\(true\|false\)/"ballOn":true/' "$prefs"
+else
+  sed -i 's/^{/{"ballOn":true,/' "$prefs"
+fi
 # Without a display, fall back to a virtual one so the window still opens.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec_prefix=(xvfb-run -a)

@@ -1,17 +1,7 @@
 #include "ball/scale_connect.h"
 
-// Placeholders that return at once: the scale drivers fill them with their real connections.
+// Placeholder that returns at once: the Bizerba driver fills it with its real connection.
 QCoro::Task<> BizerbaBall::connectTo()
-{
-    co_return;
-}
-
-QCoro::Task<> BlueBall::connect(QString mac, platform::ScreenContext *context)
-{
-    co_return;
-}
-
-QCoro::Task<> SerialBall::connectTo(QString port)
 {
     co_return;
 }

@@ -1,42 +1,24 @@
 #pragma once
-// Connection entry points of the three scale drivers, as the start-up screen calls them.
+// The three scale drivers, as the start-up screen and the weighing screens reach them.
+
+#include "ball/blue_ball.h"
+#include "ball/serial_ball.h"
 
 #include <QCoroTask>
 #include <QString>
 
-namespace platform {
-class ScreenContext;
-}
-
+// Placeholder until the Bizerba driver lands: never connected, so the other scales are used.
 class BizerbaBall
 {
     Q_DISABLE_COPY_MOVE(BizerbaBall)
 public:
+    static inline bool connected = false;
+    static inline QString peso;
+    static inline int taraG = 0;
+
     // Connects the Bizerba scale through the host; the outcome is its own to report.
     static QCoro::Task<> connectTo();
 
 private:
     BizerbaBall() = delete;
-};
-
-class BlueBall
-{
-    Q_DISABLE_COPY_MOVE(BlueBall)
-public:
-    // Connects the Bluetooth scale at `mac`; reports its own outcome in a dialog over `context`.
-    static QCoro::Task<> connect(QString mac, platform::ScreenContext *context);
-
-private:
-    BlueBall() = delete;
-};
-
-class SerialBall
-{
-    Q_DISABLE_COPY_MOVE(SerialBall)
-public:
-    // Opens the serial scale on `port`.
-    static QCoro::Task<> connectTo(QString port);
-
-private:
-    SerialBall() = delete;
 };

@@ -96,6 +96,12 @@ std::optional<bool> Preferences::getBool(const QString &key) const
     return std::get<bool>(*it);
 }
 
+bool Preferences::contains(const QString &key) const
+{
+    ensureLoaded();
+    return m_values.contains(key);
+}
+
 bool Preferences::setString(const QString &key, const QString &value)
 {
     ensureLoaded();

@@ -17,6 +17,9 @@ public:
     std::optional<QString> getString(const QString &key) const;
     std::optional<qint64> getInt(const QString &key) const;
     std::optional<bool> getBool(const QString &key) const;
+    // Whether a value of any type is stored under `key`: a getter's none for a key that is
+    // present means the value has another type.
+    bool contains(const QString &key) const;
 
     // Each setter stores the value and writes the file; false when the file could not be written
     // (the value is kept in memory all the same).

@@ -1,0 +1,55 @@
+#pragma once
+// A Bluetooth serial (RFCOMM) link to a device by its address, as the Bluetooth scale uses it:
+// bytes written go out as they are, each chunk received arrives as one signal with its
+// boundaries kept, and the device side can end the link. This machine has no Bluetooth stack we
+// can drive, so the default backend fails every open with a clear message; a real backend, or a
+// test's fake, plugs in behind the same interface.
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+class BluetoothLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~BluetoothLink() override = default;
+
+    // Queues `bytes` for sending; false when the link is closed or the write failed.
+    virtual bool write(const QByteArray &bytes) = 0;
+    // Ends the link from this side; no signal follows.
+    virtual void close() = 0;
+    virtual bool isConnected() const = 0;
+
+signals:
+    // One chunk as the device sent it; chunks are never joined or split here.
+    void received(const QByteArray &chunk);
+    // The device side ended the link.
+    void remoteClosed();
+};
+
+class BluetoothBackend
+{
+public:
+    virtual ~BluetoothBackend() = default;
+    // The open link, or a failure (throws).
+    virtual QCoro::Task<std::unique_ptr<BluetoothLink>> open(QString address) = 0;
+};
+
+class BluetoothSerial
+{
+public:
+    // Opens a link to `address` with the current backend; throws when it cannot.
+    static QCoro::Task<std::unique_ptr<BluetoothLink>> open(QString address);
+
+    // Replaces the backend (tests); nullptr restores the default one. Not owned.
+    static void setBackend(BluetoothBackend *backend);
+    static BluetoothBackend &backend();
+};
+
+} // namespace platform
