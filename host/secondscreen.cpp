@@ -6,6 +6,7 @@
 #include <engine/standardcodec.h>
 #include <engine/viewcontroller.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
@@ -66,6 +67,14 @@ public:
         setPalette(p);
     }
 
+    // Shows the window and keeps the focus where it is: a window system that activates every
+    // window shown anyway gets the focus handed back to the window that had it.
+    void showWithoutActivating()
+    {
+        m_keepActive = QApplication::activeWindow();
+        show();
+    }
+
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
@@ -73,8 +82,16 @@ protected:
         m_owner->LayoutSecondScreen();
     }
 
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate && m_keepActive && m_keepActive != this)
+            m_keepActive->activateWindow();
+        return QWidget::event(event);
+    }
+
 private:
     CustomerWindow *m_owner;
+    QPointer<QWidget> m_keepActive;
 };
 
 // The video's window: black wherever the player draws nothing.
@@ -242,7 +259,7 @@ bool CustomerWindow::CreateSecondScreenWindow(const MonitorEntry &monitor)
 
     m_screen = monitor.screen;
     LayoutSecondScreen();
-    top->show();
+    top->showWithoutActivating();
     m_monitor = monitor.deviceName;
     return true;
 }
