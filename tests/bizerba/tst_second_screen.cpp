@@ -14,6 +14,7 @@
 #include "storesimfixture.h"
 #include "win32/filedialog.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using engine::Value;
@@ -205,9 +206,11 @@ void TestSecondScreen::staleLoadNeverReachesTheHost()
     }(std::move(first), &done);
     // Another comanda is opened while comanda 12's items are on their way.
     LocalCmd::numComanda = 27;
-    QVERIFY(sim.clearFaults());
+    QElapsedTimer spent;
+    spent.start();
     platform::waitFor(SecondScreenService::showConsumidosForCurrentCmd());
     QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    QVERIFY(spent.elapsed() >= 400); // the loads really were slow
 
     QCOMPARE(recorder.methods(), QStringList{"secondScreenConsumidos"});
     const Value args = recorder.calls.first().arguments.find("args");

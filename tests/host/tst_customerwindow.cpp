@@ -87,6 +87,7 @@ private slots:
     void brokenClipLeavesThePage();
     void storedUrlNeverStreams();
     void mainWindowStaysActive();
+    void unpluggedMonitorClosesTheWindow();
     void openCloseCyclesLeaveNothingBehind();
     void screenshots();
 
@@ -319,6 +320,23 @@ void TestCustomerWindow::mainWindowStaysActive()
     QTest::qWait(50);
     QCOMPARE(QApplication::activeWindow(), &main);
     QVERIFY(!window.topWindow()->isActiveWindow());
+}
+
+void TestCustomerWindow::unpluggedMonitorClosesTheWindow()
+{
+    CustomerWindow window{QStringLiteral(QUILLO_BIN_DIR)};
+    store(true, QString(), clip());
+    window.ApplySecondScreen(true);
+    QVERIFY(window.topWindow());
+    QScreen *primary = QGuiApplication::screens().at(0);
+    QScreen *customer = QGuiApplication::screens().at(1);
+    // The window system reports the removal before it moves the window onto another screen.
+    emit qApp->screenRemoved(primary);
+    QVERIFY(window.topWindow());
+    emit qApp->screenRemoved(customer);
+    QVERIFY(!window.topWindow());
+    QCOMPARE(window.player(), nullptr);
+    QCOMPARE(window.currentMonitor(), QString());
 }
 
 void TestCustomerWindow::openCloseCyclesLeaveNothingBehind()
