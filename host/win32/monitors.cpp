@@ -5,20 +5,37 @@
 #include <QSet>
 #include <cmath>
 
+QStringList MonitorDeviceNames(const QStringList &names)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QString name = names[i];
+        if (seen.contains(name))
+            name += QLatin1Char('#') + QString::number(i + 1);
+        seen.insert(name);
+        out << name;
+    }
+    return out;
+}
+
 QList<MonitorEntry> ListMonitors()
 {
     QList<MonitorEntry> monitors;
-    QSet<QString> seen;
-    const QScreen *primary = QGuiApplication::primaryScreen();
+    QList<QScreen *> screens;
+    QStringList names;
     for (QScreen *screen : QGuiApplication::screens()) {
-        if (!screen)
-            continue;
+        if (screen) {
+            screens << screen;
+            names << screen->name();
+        }
+    }
+    const QStringList deviceNames = MonitorDeviceNames(names);
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    for (QScreen *screen : screens) {
         MonitorEntry entry;
         entry.index = int(monitors.size()) + 1;
-        entry.deviceName = screen->name();
-        if (seen.contains(entry.deviceName))
-            entry.deviceName += QLatin1Char('#') + QString::number(entry.index);
-        seen.insert(entry.deviceName);
+        entry.deviceName = deviceNames.at(monitors.size());
         const QRect logical = screen->geometry();
         const qreal dpr = screen->devicePixelRatio();
         entry.logical = logical;

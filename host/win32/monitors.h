@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QScreen;
 
@@ -20,3 +21,6 @@ struct MonitorEntry
 };
 
 QList<MonitorEntry> ListMonitors();
+// The device names for monitors named `names`, in order: a repeated name gets "#" + its 1-based
+// index.
+QStringList MonitorDeviceNames(const QStringList &names);

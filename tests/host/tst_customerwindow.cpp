@@ -72,11 +72,12 @@ class TestCustomerWindow : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QVERIFY(QGuiApplication::screens().size() >= 2);
         QVERIFY2(QFile::exists(clip()), qPrintable(clip()));
     }
 
     void monitorsAndConfig();
+    void monitorChangeStartsAgain();
     void enablement_data();
     void enablement();
     void readyBeforeAnyContent();
@@ -106,6 +107,9 @@ void TestCustomerWindow::monitorsAndConfig()
     QCOMPARE(monitors[1].logical.size(), QSize(1280, 720));
     QCOMPARE(monitors[1].rect.size(), QSize(1920, 1080));
 
+    // Monitors that share a name are told apart by their index.
+    QCOMPARE(MonitorDeviceNames({"A", "B", "A", "A"}), (QStringList{"A", "B", "A#3", "A#4"}));
+
     CustomerWindow window{QStringLiteral(QUILLO_BIN_DIR)};
     store(true, QStringLiteral("DISPLAY2"), clip());
     Value config;
@@ -120,6 +124,40 @@ void TestCustomerWindow::monitorsAndConfig()
     QCOMPARE(ReadSettingDword(QStringLiteral("SecondScreen"), 0), 1);
     QCOMPARE(ReadSettingString(QStringLiteral("SecondScreenMonitor")), QStringLiteral("DISPLAY2"));
     QCOMPARE(ReadSettingString(QStringLiteral("SecondScreenVideo")), QStringLiteral("/v.mp4"));
+}
+
+// Three monitors (screens-three.json).
+void TestCustomerWindow::monitorChangeStartsAgain()
+{
+    if (QGuiApplication::screens().size() < 3)
+        QSKIP("needs three monitors (screens-three.json)");
+    const QList<MonitorEntry> monitors = ListMonitors();
+    QCOMPARE(monitors[1].deviceName, QStringLiteral("DISPLAY2"));
+    QCOMPARE(monitors[2].deviceName, QStringLiteral("DISPLAY3"));
+
+    CustomerWindow window{QStringLiteral(QUILLO_BIN_DIR)};
+    Value config;
+    window.GetSecondScreenConfig(&config);
+    QCOMPARE(config.find("monitors").toList().size(), 2);
+    const engine::ValueList listed = config.find("monitors").toList();
+    QCOMPARE(listed.at(1).find("name").toString(), QStringLiteral("Monitor 3 (1024x768)"));
+
+    store(true, QStringLiteral("DISPLAY2"), clip());
+    window.ApplySecondScreen(true);
+    QTRY_COMPARE_WITH_TIMEOUT(window.playerEvents(mfplay::MFP_EVENT_TYPE_MEDIAITEM_SET), 1, 10000);
+    QPointer<QWidget> oldTop = window.topWindow();
+    QPointer<QWidget> oldView = window.viewController()->view();
+
+    store(true, QStringLiteral("DISPLAY3"), clip());
+    window.ApplySecondScreen(true);
+    QCOMPARE(window.currentMonitor(), QStringLiteral("DISPLAY3"));
+    QVERIFY(!oldTop && !oldView); // a new window with a new engine
+    QVERIFY(window.topWindow() && window.viewController());
+    QCOMPARE(window.topWindow()->screen(), QGuiApplication::screens().at(2));
+    // A new player: the clip starts again from its beginning.
+    QCOMPARE(window.playerEvents(mfplay::MFP_EVENT_TYPE_MEDIAITEM_SET), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window.playerEvents(mfplay::MFP_EVENT_TYPE_MEDIAITEM_SET), 1, 10000);
+    QVERIFY(itemsPanel(window));
 }
 
 void TestCustomerWindow::enablement_data()
