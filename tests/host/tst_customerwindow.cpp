@@ -80,6 +80,7 @@ private slots:
     void monitorChangeStartsAgain();
     void enablement_data();
     void enablement();
+    void engineThatCannotStartIsUndone();
     void readyBeforeAnyContent();
     void consumidosWhileClosedReachTheNextPage();
     void sameSettingsChangeNothing();
@@ -199,6 +200,19 @@ void TestCustomerWindow::enablement()
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint) && flags.testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(window.topWindow()->testAttribute(Qt::WA_ShowWithoutActivating));
     }
+}
+
+void TestCustomerWindow::engineThatCannotStartIsUndone()
+{
+    const int before = topLevels();
+    CustomerWindow window{m_folder.path("no-program-here")};
+    store(true, QString(), clip());
+    QVERIFY(window.ApplySecondScreen(true)); // the channel still answers success
+    QVERIFY(!window.topWindow());
+    QCOMPARE(window.player(), nullptr);
+    QCOMPARE(window.currentMonitor(), QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(topLevels(), before);
 }
 
 void TestCustomerWindow::readyBeforeAnyContent()
