@@ -3,6 +3,9 @@
 // Playback may run faster than real time: player events are counted, never timed.
 
 #include "hosttest.h"
+#include "mainwindow.h"
+#include "win32/windowmode.h"
+#include "windowsize.h"
 #include "secondscreen.h"
 #include "settings.h"
 #include "win32/monitors.h"
@@ -92,6 +95,7 @@ private slots:
     void unpluggedMonitorClosesTheWindow();
     void openCloseCyclesLeaveNothingBehind();
     void screenshots();
+    void theApplicationOpensItAtStartUp();
 
 private:
     SupportFolder m_folder;
@@ -426,6 +430,40 @@ void TestCustomerWindow::screenshots()
     QTRY_VERIFY(!itemsPanel(window)->isHidden());
     QTest::qWait(50);
     QVERIFY(window.topWindow()->grab().save(shotsDir() + "/customer-window-comanda12.png"));
+}
+
+// The whole road: quillo's main window in Bizerba mode runs the application, whose start-up
+// applies the customer-screen settings through the "bizerba" channel; the window opens.
+void TestCustomerWindow::theApplicationOpensItAtStartUp()
+{
+    QVERIFY(WriteBizerbaMode(true));
+    store(true, QString(), clip());
+    QDir().mkpath(m_folder.path("documents"));
+    // A store server that refuses at once: start-up stops at its data, after the customer screen.
+    QFile infoReg(m_folder.path("documents/infoReg.json"));
+    QVERIFY(infoReg.open(QIODevice::WriteOnly));
+    infoReg.write(R"({"enderecoServer":"127.0.0.1:9","banco":"T","cnpj":"12345678000190"})");
+    infoReg.close();
+    qputenv("QUILLO_DOCUMENTS_DIR", m_folder.path("documents").toUtf8());
+    qputenv("QUILLO_SMBIOS_DIR", QByteArrayLiteral(HOST_DEMO_SMBIOS_DIR));
+
+    CustomerWindow customer{QStringLiteral(QUILLO_BIN_DIR)};
+    {
+        MainWindow main(engine::Project::fromDataFolder(QStringLiteral(QUILLO_BIN_DIR), {}), &customer);
+        main.SetPopup(true);
+        QVERIFY(main.Create(QStringLiteral("Quillo"), QPoint(0, 0), MainWindowSize));
+        ApplyWindowMode(main.GetHandle(), true);
+        QCOMPARE(main.GetHandle()->geometry(), QRect(0, 0, 1920, 1079));
+        QTRY_VERIFY_WITH_TIMEOUT(customer.topWindow(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(customer.playerEvents(mfplay::MFP_EVENT_TYPE_MEDIAITEM_SET), 1, 10000);
+        QTest::qWait(300);
+        QVERIFY(main.GetHandle()->grab().save(shotsDir() + "/main-window-bizerba.png"));
+        customer.CloseSecondScreen();
+        main.Destroy();
+    }
+    QVERIFY(WriteBizerbaMode(false));
+    qunsetenv("QUILLO_DOCUMENTS_DIR");
+    qunsetenv("QUILLO_SMBIOS_DIR");
 }
 
 QTEST_MAIN(TestCustomerWindow)
