@@ -7,8 +7,10 @@
 
 #include "Widgets/modals.h"
 #include "core/services/nfc_listener_service.h"
+#include "core/services/pos_printer_channel.h"
 #include "platform/app_context.h"
 #include "platform/http_client.h"
+#include "platform/ui/keyboard_wedge.h"
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/root_keys.h"
@@ -43,6 +45,8 @@ public:
         : m_context(std::move(context))
     {
         m_context->makeMainEngine();
+        PosPrinterChannel::install(std::make_shared<PosPrinterChannel>(
+            std::make_shared<engine::MethodChannel>(m_context->channel(platform::AppContext::posPrinterChannel))));
         // The platform layer's message box is the screens' standard one.
         platform::ui::WidgetContext::setMessageBoxFactory(&Modals::msg);
         setObjectName(QStringLiteral("MyApp"));
@@ -59,9 +63,19 @@ public:
         navigatorKey.attach(navigator);
         rootScaffoldMessengerKey.attach(messages);
 
+        // The one scan capture of the main window; focus given to the window reaches the top route.
+        new platform::ui::KeyboardWedge(this, navigator, this);
+        setFocusProxy(navigator);
+
         // The first page appears without a transition.
         auto *first = new SplashScreen;
         navigator->push({QStringLiteral("SplashScreen"), first, platform::ui::RouteKind::Page, false});
+    }
+
+    ~MyApp() override
+    {
+        // The channel speaks over this engine's messenger, which goes with it.
+        PosPrinterChannel::install(nullptr);
     }
 
 private:
@@ -76,6 +90,7 @@ void fill(QWidget *view, QWidget *content)
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(content);
+    view->setFocusProxy(content);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "pos_printer_standin.h"
+
 #include "bizerbachannel.h"
 #include "oposdriver.h"
 
@@ -33,6 +35,8 @@ bool MainWindow::OnCreate()
     services.driver = &OposDriver::instance();
     services.secondScreen = m_secondScreen;
     RegisterBizerbaChannel(m_viewController->hostMessenger(), GetHandle(), services);
+    // The receipt printers' stand-in answers only where QUILLO_POS_SPOOL_DIR names a folder.
+    pos_printer::StandIn::installFromEnvironment(m_viewController->hostMessenger());
 
     SetChildContent(m_viewController->view());
     return true;

@@ -21,7 +21,13 @@ demo=$(pwd)/$BUILD_DIR/demo-home
 mkdir -p "$demo/documents" "$demo/support"
 [ -f "$demo/documents/infoReg.json" ] ||
   printf '{"enderecoServer":"127.0.0.1:%s","banco":"T","cnpj":"12345678000190","balancaTipo":"S"}' "$PORT" > "$demo/documents/infoReg.json"
+# The demo shows the service fee: the local options start with it on.
+[ -f "$demo/documents/configs.json" ] ||
+  printf '{"taxa":false,"usaTaxaServico":true,"identificaVendedor":false,"vendedorSempre":false,"lista":"1","sBio":false,"impAtiva":true,"bloqueDigit":false,"notShowKds":false,"loginCodBarras":false,"nfcAtivo":false}' > "$demo/documents/configs.json"
+# With no POS printer here, receipts land as text files in this folder.
+mkdir -p "$demo/receipts"
 export QUILLO_DOCUMENTS_DIR="$demo/documents" QUILLO_APP_SUPPORT_DIR="$demo/support"
+export QUILLO_POS_SPOOL_DIR="$demo/receipts"
 
 "$BUILD_DIR/bin/store-sim" --port "$PORT" &
 sim=$!

@@ -68,9 +68,10 @@ QCoro::Task<> carregarConfiguracoesDispositivo()
 
 QCoro::Task<> sincronizarHora()
 {
-    const platform::HttpHeaders headers{{QByteArrayLiteral("authorization"), HostConfig::auth().toUtf8()}};
+    // The same header every store-server request carries, made once by StoreServer.
+    platform::HttpHeaders headers = StoreServer::headers();
     co_await ServerClock::syncDatasnapServerTime(
-        headers, StoreServer::address(QStringLiteral("getservertime"), {}, StoreServer::Route::Root).toString());
+        std::move(headers), StoreServer::address(QStringLiteral("getservertime"), {}, StoreServer::Route::Root).toString());
 }
 
 QCoro::Task<> configuracoesServidor()

@@ -13,6 +13,11 @@ QCoro::Task<QVariant> closedWithNone()
     co_return QVariant();
 }
 
+QCoro::Task<platform::ui::RouteEnd> refused()
+{
+    co_return platform::ui::RouteEnd{};
+}
+
 } // namespace
 
 bool Navigation::_blockedByDebounce()
@@ -33,34 +38,49 @@ platform::ui::Route Navigation::_buildRoute(QWidget *page)
     return route;
 }
 
-QCoro::Task<QVariant> Navigation::pushRoute(QPointer<QWidget> context, QWidget *page)
+QCoro::Task<platform::ui::RouteEnd> Navigation::pushRoute(QPointer<QWidget> context, QWidget *page)
 {
     platform::ui::Navigator *navigator = context ? platform::ui::Navigator::of(context) : nullptr;
     if (!navigator) {
         delete page;
-        co_return QVariant();
+        return refused();
     }
-    co_return co_await navigator->push(_buildRoute(page));
+    return navigator->pushForEnd(_buildRoute(page));
 }
 
-QCoro::Task<QVariant> Navigation::slidePush(QWidget *context, QWidget *page)
+PushClaim Navigation::claimPush()
 {
-    // The guard comes first: a push dropped below because its screen is gone still counts.
-    if (_blockedByDebounce()) {
+    return PushClaim(!_blockedByDebounce());
+}
+
+QCoro::Task<platform::ui::RouteEnd> Navigation::slidePush(PushClaim claim, QWidget *context, QWidget *page)
+{
+    // The guard came first: a push dropped below because its screen is gone still counts.
+    if (!claim.take()) {
         delete page;
-        return closedWithNone();
+        return refused();
     }
     return pushRoute(context, page);
 }
 
-QCoro::Task<QVariant> Navigation::slidePushAndRemoveUntil(QWidget *context, QWidget *page)
+QCoro::Task<platform::ui::RouteEnd> Navigation::slidePushAndRemoveUntil(PushClaim claim, QWidget *context, QWidget *page)
 {
-    platform::ui::Navigator *navigator = _blockedByDebounce() ? nullptr : platform::ui::Navigator::of(context);
+    platform::ui::Navigator *navigator = claim.take() ? platform::ui::Navigator::of(context) : nullptr;
     if (!navigator) {
         delete page;
-        return closedWithNone();
+        return refused();
     }
-    return navigator->pushAndRemoveAll(_buildRoute(page));
+    return navigator->pushAndRemoveAllForEnd(_buildRoute(page));
+}
+
+QCoro::Task<QVariant> Navigation::slidePush(QWidget *context, QWidget *page)
+{
+    return platform::ui::Navigator::valueOf(slidePush(claimPush(), context, page));
+}
+
+QCoro::Task<QVariant> Navigation::slidePushAndRemoveUntil(QWidget *context, QWidget *page)
+{
+    return platform::ui::Navigator::valueOf(slidePushAndRemoveUntil(claimPush(), context, page));
 }
 
 QCoro::Task<QVariant> Navigation::slidePushUnguarded(QWidget *context, QWidget *page)

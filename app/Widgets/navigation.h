@@ -11,12 +11,42 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class QWidget;
+
+// The double-tap guard's answer, taken before anything is changed for a push. Openers that set
+// shared state for the screen they push (the open comanda, the keypad's target) claim first and,
+// refused, change nothing; accepted, they set their state and push with the claim. Used once.
+class PushClaim
+{
+public:
+    PushClaim(PushClaim &&other) noexcept : m_accepted(std::exchange(other.m_accepted, false)) {}
+    PushClaim &operator=(PushClaim &&) = delete;
+    PushClaim(const PushClaim &) = delete;
+
+    explicit operator bool() const { return m_accepted; }
+
+private:
+    friend class Navigation;
+    explicit PushClaim(bool accepted) : m_accepted(accepted) {}
+    bool take() { return std::exchange(m_accepted, false); }
+    bool m_accepted;
+};
 
 class Navigation
 {
 public:
+    using RouteEnd = platform::ui::RouteEnd;
+
+    // Runs the double-tap guard now. An accepted claim counts as the last accepted push.
+    static PushClaim claimPush();
+
+    // The guarded pushes with the guard already run: they tell how the page ended. A refused
+    // claim, or a context that is gone, pushes nothing (the page is deleted) and ends Refused.
+    static QCoro::Task<RouteEnd> slidePush(PushClaim claim, QWidget *context, QWidget *page);
+    static QCoro::Task<RouteEnd> slidePushAndRemoveUntil(PushClaim claim, QWidget *context, QWidget *page);
+
     // Pushes `page` with the slide route; completes with the value the page is closed with. When
     // the guard refuses the push or the context is gone, nothing is pushed, the page is deleted and
     // the task completes at once with none.
@@ -34,11 +64,19 @@ public:
     // stack a second home screen. An accepted push still counts as the last push for the guard.
     static QCoro::Task<QVariant> slidePushUnguarded(QWidget *context, QWidget *page);
 
-    // Pushes `page` (guarded) and waits for its result. When it is over and the context's route was
-    // not an R route to begin with and the context is still mounted, pushes what `builder` makes
-    // (slide route, no guard) and waits until that is closed too. Gives the first page's result.
+    // Pushes `page` (guarded) and waits for its result. When it is over (popped, or refused at
+    // once) and the context's route was not an R route to begin with and the context is still
+    // mounted, pushes what `builder` makes (slide route, no guard) and waits until that is closed
+    // too. A page removed with the stack brings no way back. Gives the first page's result.
     template<typename T, typename R>
     static QCoro::Task<std::optional<T>> slidePushReturningTo(QWidget *context, QWidget *page,
+                                                              std::function<QWidget *()> builder)
+    {
+        return slidePushReturningTo<T, R>(claimPush(), context, page, std::move(builder));
+    }
+    // The same with the guard already claimed (refused: the page is not pushed, the way back is).
+    template<typename T, typename R>
+    static QCoro::Task<std::optional<T>> slidePushReturningTo(PushClaim claim, QWidget *context, QWidget *page,
                                                               std::function<QWidget *()> builder);
 
     // Whether the route holding `context` is the route of a T page; false when not mounted.
@@ -68,7 +106,7 @@ public:
 private:
     static bool _blockedByDebounce();
     static platform::ui::Route _buildRoute(QWidget *page);
-    static QCoro::Task<QVariant> pushRoute(QPointer<QWidget> context, QWidget *page);
+    static QCoro::Task<RouteEnd> pushRoute(QPointer<QWidget> context, QWidget *page);
     static bool isCurrentName(QWidget *context, const QString &name);
     static void popWith(QWidget *context, const QVariant &result);
 
@@ -81,14 +119,17 @@ private:
 };
 
 template<typename T, typename R>
-QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(QWidget *context, QWidget *page,
+QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(PushClaim claim, QWidget *context, QWidget *page,
                                                                 std::function<QWidget *()> builder)
 {
     QPointer<QWidget> guarded = context;
     const bool wasOnR = isCurrent<R>(context);
-    const QVariant result = co_await slidePush(context, page);
-    if (!wasOnR && guarded && mounted(guarded))
-        co_await pushRoute(guarded, builder());
+    const RouteEnd end = co_await slidePush(std::move(claim), context, page);
+    if (end.how != RouteEnd::How::Removed && !wasOnR && guarded && mounted(guarded)) {
+        QWidget *back = builder();
+        co_await pushRoute(guarded, back);
+    }
+    const QVariant result = end.value;
     if (!result.isValid())
         co_return std::nullopt;
     if constexpr (std::is_same_v<T, QVariant>)

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -32,4 +33,14 @@ double ScreenSize::getWidth(QWidget *context)
 double ScreenSize::getHeight(QWidget *context)
 {
     return sizeFor(context).height();
+}
+
+double ScreenSize::layoutScale(double width, double height)
+{
+    return std::clamp(std::min(width / 1366.0, height / 768.0), 0.55, 1.0);
+}
+
+double ScreenSize::layoutScale(QWidget *context)
+{
+    return layoutScale(getWidth(context), getHeight(context));
 }

@@ -9,4 +9,9 @@ class ScreenSize
 public:
     static double getWidth(QWidget *context);
     static double getHeight(QWidget *context);
+
+    // The scale of the order screens, laid out for 1366 x 768: min(w / 1366, h / 768) kept within
+    // 0.55..1.0. Their fixed sizes (type, the keyboard's height) are multiplied by it.
+    static double layoutScale(QWidget *context);
+    static double layoutScale(double width, double height);
 };

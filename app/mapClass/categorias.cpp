@@ -1,8 +1,11 @@
 #include "mapClass/categorias.h"
 
-Categorias Categorias::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+Categorias readCategorias(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     Categorias record{
         .codCategoria = rules::required(row, u"COD_CATEGORIA"),
         .descricao = rules::required(row, u"DESCRICAO"),
@@ -10,7 +13,19 @@ Categorias Categorias::fromJson(const platform::JsonValue &value)
         .chkAtivo = rules::required(row, u"CHK_ATIVO"),
         .imagemBase64 = std::nullopt,
     };
-    if (const platform::JsonValue *image = row.find(u"IMAGEM_BASE64"); image && !image->isNull())
+    if (const auto *image = row.find(u"IMAGEM_BASE64"); image && !image->isNull())
         record.imagemBase64 = image->toText();
     return record;
+}
+
+} // namespace
+
+Categorias Categorias::fromJson(const platform::JsonValue &value)
+{
+    return readCategorias(value);
+}
+
+Categorias Categorias::fromJson(const platform::JsonRow &row)
+{
+    return readCategorias(row);
 }

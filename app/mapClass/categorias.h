@@ -14,4 +14,6 @@ struct Categorias
     NullableText imagemBase64;
 
     static Categorias fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static Categorias fromJson(const platform::JsonRow &row);
 };

@@ -1,8 +1,11 @@
 #include "mapClass/cmd_prods.h"
 
-CmdProds CmdProds::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+CmdProds readCmdProds(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return CmdProds{
         .codProd = rules::orDefault(row, u"COD_PROD"),
         .descricao = rules::orDefault(row, u"DESCRICAO"),
@@ -23,4 +26,16 @@ CmdProds CmdProds::fromJson(const platform::JsonValue &value)
         .vlrTotal = rules::orDefault(row, u"VLR_TOTAL"),
         .codVend = rules::orDefault(row, u"COD_VEND"),
     };
+}
+
+} // namespace
+
+CmdProds CmdProds::fromJson(const platform::JsonValue &value)
+{
+    return readCmdProds(value);
+}
+
+CmdProds CmdProds::fromJson(const platform::JsonRow &row)
+{
+    return readCmdProds(row);
 }

@@ -26,4 +26,6 @@ struct CmdProds
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static CmdProds fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static CmdProds fromJson(const platform::JsonRow &row);
 };

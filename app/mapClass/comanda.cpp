@@ -4,21 +4,21 @@ namespace {
 
 const QString kAbsent = QStringLiteral("null");
 
-QString totalOf(const platform::JsonValue &row)
+template<typename Row>
+QString totalOf(const Row &row)
 {
     for (QStringView key : {u"VLR_TOTAL", u"vlr_preco_total", u"Total"}) {
-        const platform::JsonValue *value = row.find(key);
+        const auto *value = row.find(key);
         if (value && !value->isNull())
             return value->toText();
     }
     return QStringLiteral("0");
 }
 
-} // namespace
-
-Comanda Comanda::fromJson(const platform::JsonValue &value)
+template<typename Row>
+Comanda readComanda(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return Comanda{
         .documento = rules::anyText(row, u"DOCUMENTO", kAbsent),
         .numComanda = rules::anyText(row, u"NUM_COMANDA", kAbsent),
@@ -29,4 +29,16 @@ Comanda Comanda::fromJson(const platform::JsonValue &value)
         .mesa = rules::orDefault(row, u"MESA", QStringLiteral("0")),
         .contato = rules::anyText(row, u"CONTATO", kAbsent),
     };
+}
+
+} // namespace
+
+Comanda Comanda::fromJson(const platform::JsonValue &value)
+{
+    return readComanda(value);
+}
+
+Comanda Comanda::fromJson(const platform::JsonRow &row)
+{
+    return readComanda(row);
 }

@@ -18,4 +18,6 @@ struct Comanda
     QString contato;
 
     static Comanda fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static Comanda fromJson(const platform::JsonRow &row);
 };

@@ -69,6 +69,11 @@ Configs Configs::fromJson(const platform::JsonValue &value)
     return readNullableFields(value, kFields);
 }
 
+Configs Configs::fromJson(const platform::JsonRow &row)
+{
+    return readNullableFields(row, kFields);
+}
+
 nlohmann::ordered_json Configs::toJson() const
 {
     return writeNullableFields(*this, kFields);

@@ -65,6 +65,8 @@ struct Configs
     NullableText codVersaoEstrutura;
 
     static Configs fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static Configs fromJson(const platform::JsonRow &row);
     // The same keys in the same order, null kept as null.
     nlohmann::ordered_json toJson() const;
 };

@@ -1,8 +1,11 @@
 #include "mapClass/dp_list_imp.h"
 
-DpListImp DpListImp::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+DpListImp readDpListImp(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return DpListImp{
         .codDepart = rules::orDefault(row, u"COD_DEPART"),
         .descricao = rules::orDefault(row, u"DESCRICAO"),
@@ -10,4 +13,16 @@ DpListImp DpListImp::fromJson(const platform::JsonValue &value)
         .countSubdepartImpressao = rules::orDefault(row, u"COUNT_SUBDEPART_IMPRESSAO"),
         .countDepartImpressao = rules::orDefault(row, u"COUNT_DEPART_IMPRESSAO"),
     };
+}
+
+} // namespace
+
+DpListImp DpListImp::fromJson(const platform::JsonValue &value)
+{
+    return readDpListImp(value);
+}
+
+DpListImp DpListImp::fromJson(const platform::JsonRow &row)
+{
+    return readDpListImp(row);
 }

@@ -13,4 +13,6 @@ struct DpListImp
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static DpListImp fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static DpListImp fromJson(const platform::JsonRow &row);
 };

@@ -48,6 +48,11 @@ Funcs Funcs::fromJson(const platform::JsonValue &value)
     return readNullableFields(value, kFields);
 }
 
+Funcs Funcs::fromJson(const platform::JsonRow &row)
+{
+    return readNullableFields(row, kFields);
+}
+
 nlohmann::ordered_json Funcs::toJson() const
 {
     return writeNullableFields(*this, kFields);

@@ -44,6 +44,8 @@ struct Funcs
     NullableText chkRestricao;
 
     static Funcs fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static Funcs fromJson(const platform::JsonRow &row);
     // The same keys in the same order, null kept as null.
     nlohmann::ordered_json toJson() const;
 };

@@ -1,8 +1,11 @@
 #include "mapClass/imp_cad.h"
 
-ImpCad ImpCad::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+ImpCad readImpCad(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return ImpCad{
         .codImp = rules::orDefault(row, u"COD_IMP"),
         .descricao = rules::orDefault(row, u"DESCRICAO"),
@@ -13,4 +16,16 @@ ImpCad ImpCad::fromJson(const platform::JsonValue &value)
         .fonteTamanho = rules::orDefault(row, u"FONTE_TAMANHO"),
         .fonteEstilo = rules::orDefault(row, u"FONTE_ESTILO"),
     };
+}
+
+} // namespace
+
+ImpCad ImpCad::fromJson(const platform::JsonValue &value)
+{
+    return readImpCad(value);
+}
+
+ImpCad ImpCad::fromJson(const platform::JsonRow &row)
+{
+    return readImpCad(row);
 }

@@ -16,4 +16,6 @@ struct ImpCad
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static ImpCad fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static ImpCad fromJson(const platform::JsonRow &row);
 };

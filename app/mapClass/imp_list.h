@@ -11,4 +11,6 @@ struct ImpList
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static ImpList fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static ImpList fromJson(const platform::JsonRow &row);
 };

@@ -1,8 +1,11 @@
 #include "mapClass/login.h"
 
-Login Login::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+Login readLogin(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return Login{
         .codFunc = rules::orDefault(row, u"cod_func", QStringLiteral("0")),
         .nome = rules::orDefault(row, u"nome"),
@@ -26,4 +29,16 @@ Login Login::fromJson(const platform::JsonValue &value)
         .acessoModulo = rules::orDefault(row, u"ACESSOVESM", QStringLiteral("F")),
         .chkRestricao = rules::orDefault(row, u"CHK_RESTRICAO", QStringLiteral("F")),
     };
+}
+
+} // namespace
+
+Login Login::fromJson(const platform::JsonValue &value)
+{
+    return readLogin(value);
+}
+
+Login Login::fromJson(const platform::JsonRow &row)
+{
+    return readLogin(row);
 }

@@ -29,4 +29,6 @@ struct Login
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static Login fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static Login fromJson(const platform::JsonRow &row);
 };

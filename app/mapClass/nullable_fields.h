@@ -15,10 +15,10 @@ struct NullableField
     NullableText Record::*member;
 };
 
-template<typename Record, std::size_t N>
-Record readNullableFields(const platform::JsonValue &value, const std::array<NullableField<Record>, N> &fields)
+template<typename Record, typename Row, std::size_t N>
+Record readNullableFields(const Row &value, const std::array<NullableField<Record>, N> &fields)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     Record record;
     for (const auto &field : fields)
         record.*(field.member) = rules::nullable(row, field.key);

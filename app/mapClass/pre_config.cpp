@@ -1,8 +1,11 @@
 #include "mapClass/pre_config.h"
 
-PreConfig PreConfig::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+PreConfig readPreConfig(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return PreConfig{
         .id = rules::orDefault(row, u"ID"),
         .cartaoMesa = rules::orDefault(row, u"CARTAO_MESA"),
@@ -13,4 +16,16 @@ PreConfig PreConfig::fromJson(const platform::JsonValue &value)
         .configJson = rules::orDefault(row, u"CONFIG_JSON"),
         .impressao = rules::orDefault(row, u"IMPRESSAO"),
     };
+}
+
+} // namespace
+
+PreConfig PreConfig::fromJson(const platform::JsonValue &value)
+{
+    return readPreConfig(value);
+}
+
+PreConfig PreConfig::fromJson(const platform::JsonRow &row)
+{
+    return readPreConfig(row);
 }

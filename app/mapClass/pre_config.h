@@ -16,4 +16,6 @@ struct PreConfig
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static PreConfig fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static PreConfig fromJson(const platform::JsonRow &row);
 };

@@ -12,4 +12,6 @@ struct Pre_obs
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static Pre_obs fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static Pre_obs fromJson(const platform::JsonRow &row);
 };

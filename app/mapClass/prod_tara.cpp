@@ -1,10 +1,25 @@
 #include "mapClass/prod_tara.h"
 
-ProdTara ProdTara::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+ProdTara readProdTara(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return ProdTara{
         .codProd = rules::anyText(row, u"cod_prod", {}),
         .vlrTara = rules::anyText(row, u"vlr_tara", {}),
     };
+}
+
+} // namespace
+
+ProdTara ProdTara::fromJson(const platform::JsonValue &value)
+{
+    return readProdTara(value);
+}
+
+ProdTara ProdTara::fromJson(const platform::JsonRow &row)
+{
+    return readProdTara(row);
 }

@@ -1,8 +1,11 @@
 #include "mapClass/prods.h"
 
-Prods Prods::fromJson(const platform::JsonValue &value)
+namespace {
+
+template<typename Row>
+Prods readProds(const Row &value)
 {
-    const platform::JsonValue &row = rules::row(value);
+    const auto &row = rules::row(value);
     return Prods{
         .codProd = rules::orDefault(row, u"cod_prod"),
         .descricao = rules::orDefault(row, u"descricao"),
@@ -14,4 +17,16 @@ Prods Prods::fromJson(const platform::JsonValue &value)
         .codSubdepart = rules::orDefault(row, u"cod_subdepart"),
         .catDescricao = rules::orDefault(row, u"cat_descricao"),
     };
+}
+
+} // namespace
+
+Prods Prods::fromJson(const platform::JsonValue &value)
+{
+    return readProds(value);
+}
+
+Prods Prods::fromJson(const platform::JsonRow &row)
+{
+    return readProds(row);
 }

@@ -17,4 +17,6 @@ struct Prods
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static Prods fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static Prods fromJson(const platform::JsonRow &row);
 };

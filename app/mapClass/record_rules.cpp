@@ -6,30 +6,30 @@ using platform::JsonValue;
 
 namespace rules {
 
-namespace {
-
-const JsonValue kNull;
-
-const JsonValue &valueOf(const JsonValue &row, QStringView key)
+void mismatch(const QString &kindName, QStringView expected, QStringView key)
 {
-    const JsonValue *found = row.find(key);
-    return found ? *found : kNull;
-}
-
-} // namespace
-
-void mismatch(const JsonValue &value, QStringView expected, QStringView key)
-{
-    QString message = QStringLiteral("type '%1' is not a subtype of type '%2'").arg(value.kindName(), expected);
+    QString message = QStringLiteral("type '%1' is not a subtype of type '%2'").arg(kindName, expected);
     if (!key.isEmpty())
         message += QStringLiteral(" (chave \"%1\")").arg(key);
     throw platform::TypeError(message);
+}
+
+void mismatch(const JsonValue &value, QStringView expected, QStringView key)
+{
+    mismatch(value.kindName(), expected, key);
 }
 
 const JsonValue &row(const JsonValue &value)
 {
     if (!value.isObject())
         mismatch(value, u"Map<String, dynamic>");
+    return value;
+}
+
+const platform::JsonRow &row(const platform::JsonRow &value)
+{
+    if (!value.isObject())
+        mismatch(value.kindName(), u"Map<String, dynamic>");
     return value;
 }
 
@@ -40,44 +40,13 @@ const JsonValue::Array &rows(const JsonValue &value)
     return value.items();
 }
 
-QString required(const JsonValue &row, QStringView key)
+std::exception_ptr notAList(const QString &kindName)
 {
-    const JsonValue &value = valueOf(row, key);
-    if (!value.isString())
-        mismatch(value, u"String", key);
-    return value.text();
-}
-
-NullableText nullable(const JsonValue &row, QStringView key)
-{
-    const JsonValue &value = valueOf(row, key);
-    if (value.isNull())
-        return std::nullopt;
-    if (!value.isString())
-        mismatch(value, u"String?", key);
-    return value.text();
-}
-
-QString orDefault(const JsonValue &row, QStringView key, const QString &fallback)
-{
-    const JsonValue &value = valueOf(row, key);
-    if (value.isNull())
-        return fallback;
-    if (!value.isString())
-        mismatch(value, u"String?", key);
-    return value.text();
-}
-
-const JsonValue *present(const JsonValue &row, QStringView key)
-{
-    const JsonValue *value = row.find(key);
-    return value && !value->isNull() ? value : nullptr;
-}
-
-QString anyText(const JsonValue &row, QStringView key, const QString &absent)
-{
-    const JsonValue &value = valueOf(row, key);
-    return value.isNull() ? absent : value.toText();
+    try {
+        mismatch(kindName, u"List<dynamic>");
+    } catch (...) {
+        return std::current_exception();
+    }
 }
 
 } // namespace rules

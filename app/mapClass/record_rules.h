@@ -7,11 +7,16 @@
 //   nullable  (N) a JSON string or null; a missing key gives null
 //   orDefault (D) a JSON string; a missing key or null gives the default
 //   anyText   (A) any JSON value as its text (a number keeps its own decimal text)
+//
+// A row comes either from the small JsonValue tree (local files, small replies) or straight from
+// the parser (platform::JsonRow, the big lists). The rules are written once for both, so a record
+// reads the same whichever way its row came.
 
 #include "platform/json.h"
 
 #include <QString>
 #include <QStringView>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,19 +32,70 @@ using SharedList = std::shared_ptr<RecordList<Record>>;
 
 namespace rules {
 
+// Throws the TypeError of a value that is not of the expected kind.
+[[noreturn]] void mismatch(const QString &kindName, QStringView expected, QStringView key = {});
+[[noreturn]] void mismatch(const platform::JsonValue &value, QStringView expected, QStringView key = {});
+
+namespace detail {
+
+template<typename Value>
+QString kindOf(const Value *value)
+{
+    return value ? value->kindName() : QStringLiteral("Null");
+}
+
+} // namespace detail
+
 // The row itself, which must be a JSON object.
 const platform::JsonValue &row(const platform::JsonValue &value);
+const platform::JsonRow &row(const platform::JsonRow &value);
 
-QString required(const platform::JsonValue &row, QStringView key);
-NullableText nullable(const platform::JsonValue &row, QStringView key);
-QString orDefault(const platform::JsonValue &row, QStringView key, const QString &fallback = {});
+template<typename Row>
+QString required(const Row &row, QStringView key)
+{
+    const auto *value = row.find(key);
+    if (!value || !value->isString())
+        mismatch(detail::kindOf(value), u"String", key);
+    return value->text();
+}
+
+template<typename Row>
+NullableText nullable(const Row &row, QStringView key)
+{
+    const auto *value = row.find(key);
+    if (!value || value->isNull())
+        return std::nullopt;
+    if (!value->isString())
+        mismatch(value->kindName(), u"String?", key);
+    return value->text();
+}
+
+template<typename Row>
+QString orDefault(const Row &row, QStringView key, const QString &fallback = {})
+{
+    const auto *value = row.find(key);
+    if (!value || value->isNull())
+        return fallback;
+    if (!value->isString())
+        mismatch(value->kindName(), u"String?", key);
+    return value->text();
+}
+
 // The value of `key`, or nullptr when it is missing or null (both count as missing).
-const platform::JsonValue *present(const platform::JsonValue &row, QStringView key);
-// `absent` stands for a missing key and for null.
-QString anyText(const platform::JsonValue &row, QStringView key, const QString &absent);
+template<typename Row>
+auto present(const Row &row, QStringView key) -> decltype(row.find(key))
+{
+    const auto *value = row.find(key);
+    return value && !value->isNull() ? value : nullptr;
+}
 
-// Throws the TypeError of a value that is not of the expected kind.
-[[noreturn]] void mismatch(const platform::JsonValue &value, QStringView expected, QStringView key = {});
+// `absent` stands for a missing key and for null.
+template<typename Row>
+QString anyText(const Row &row, QStringView key, const QString &absent)
+{
+    const auto *value = row.find(key);
+    return !value || value->isNull() ? absent : value->toText();
+}
 
 // The value's elements, when it is a JSON array; a TypeError otherwise.
 const platform::JsonValue::Array &rows(const platform::JsonValue &value);
@@ -54,6 +110,55 @@ RecordList<Record> readAll(const platform::JsonValue &value)
     for (const auto &element : elements)
         out.push_back(std::make_shared<const Record>(Record::fromJson(element)));
     return out;
+}
+
+// The rows of a reply read straight from the parser, up to the first row that failed its rules.
+template<typename Record>
+struct RowsRead
+{
+    // The records of the rows before the first bad one (all of them when none failed).
+    RecordList<Record> rows;
+    // How many elements the array had (0 when the text was no array).
+    std::size_t count = 0;
+    // False when the text was JSON but no array.
+    bool isArray = false;
+    // The TypeError of the first bad row, or of a text that is no array; null when all were read.
+    std::exception_ptr failure;
+
+    void rethrowFailure() const
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+};
+
+// The TypeError of a text that is JSON but no array of rows.
+std::exception_ptr notAList(const QString &kindName);
+
+// Reads the elements of a JSON array in order with Record::fromJson, stopping at the first row
+// that breaks its record's rules. For the lists that keep the rows read before a bad row; the
+// failure is handed back for the caller to pass on. Text that is not JSON throws FormatError
+// before anything was read, wherever its fault lies.
+template<typename Record>
+RowsRead<Record> readRows(const platform::JsonBytes &json)
+{
+    RowsRead<Record> out;
+    const platform::JsonRowsVisit visit = platform::forEachRow(json, [&out](const platform::JsonRow &element) {
+        out.rows.push_back(std::make_shared<const Record>(Record::fromJson(element)));
+    });
+    out.count = visit.count;
+    out.isArray = visit.isArray;
+    out.failure = visit.isArray ? visit.failure : notAList(visit.kindName);
+    return out;
+}
+
+// Reads every element of a JSON array straight from the parser. One bad row fails it all.
+template<typename Record>
+RecordList<Record> readAll(const platform::JsonBytes &json)
+{
+    RowsRead<Record> read = readRows<Record>(json);
+    read.rethrowFailure();
+    return std::move(read.rows);
 }
 
 } // namespace rules

@@ -12,4 +12,6 @@ struct SubDepart
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static SubDepart fromJson(const platform::JsonValue &value);
+    // The same row read straight from the parser (the big lists).
+    static SubDepart fromJson(const platform::JsonRow &row);
 };

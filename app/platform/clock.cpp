@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform {
 
@@ -61,6 +62,31 @@ Clock *g_override = nullptr;
 
 } // namespace
 
+namespace {
+
+std::unordered_set<const Clock *> &liveClocks()
+{
+    static std::unordered_set<const Clock *> clocks;
+    return clocks;
+}
+
+} // namespace
+
+Clock::Clock()
+{
+    liveClocks().insert(this);
+}
+
+Clock::~Clock()
+{
+    liveClocks().erase(this);
+}
+
+bool Clock::isAlive(const Clock *clock)
+{
+    return liveClocks().count(clock) != 0;
+}
+
 Clock &Clock::instance()
 {
     static SystemClock system;
@@ -89,7 +115,7 @@ void Timer::start(qint64 millis, bool repeating, std::function<void()> callback)
 
 void Timer::stop()
 {
-    if (m_id && m_clock)
+    if (m_id && m_clock && Clock::isAlive(m_clock))
         m_clock->cancelTimer(m_id);
     m_id = 0;
 }

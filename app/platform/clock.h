@@ -13,7 +13,14 @@ namespace platform {
 class Clock
 {
 public:
-    virtual ~Clock() = default;
+    Clock();
+    virtual ~Clock();
+    Clock(const Clock &) = delete;
+    Clock &operator=(const Clock &) = delete;
+
+    // Whether `clock` still exists: a task still waiting when a test's clock goes away must not
+    // cancel its timer on the dead clock.
+    static bool isAlive(const Clock *clock);
 
     // Local wall-clock time in microseconds since the epoch.
     virtual qint64 nowMicros() const = 0;

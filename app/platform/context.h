@@ -3,6 +3,7 @@
 // that screen is still shown, and a way to put a message dialog over it. The widget layer
 // implements it for real screens; tests use a small fake.
 
+#include <QCoroTask>
 #include <QString>
 #include <memory>
 
@@ -23,6 +24,13 @@ public:
     virtual bool mounted() const = 0;
     // A dialog whose only content is its title, closed by a tap outside it.
     virtual void showTitleDialog(const QString &title) = 0;
+    // The same dialog, completing when the user has closed it (at once when nothing could open).
+    // A context that cannot wait for its dialogs just opens it.
+    virtual QCoro::Task<> titleDialog(QString title)
+    {
+        showTitleDialog(title);
+        co_return;
+    }
 
 private:
     std::shared_ptr<const int> m_lifetime = std::make_shared<const int>(0);

@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 
+#include <QStringDecoder>
+#include <cstring>
 #include <simdjson.h>
 
 namespace platform {
@@ -27,6 +29,24 @@ std::string_view unwrap(simdjson::simdjson_result<std::string_view> result)
     if (std::move(result).get(view))
         return {};
     return view;
+}
+
+bool looksFractional(QStringView text)
+{
+    return text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'));
+}
+
+bool looksFractional(std::string_view text)
+{
+    return text.find_first_of(".eE") != std::string_view::npos;
+}
+
+// A number's own text, without the blanks the tokenizer leaves after it.
+std::string_view trimmed(std::string_view raw)
+{
+    while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+        raw.remove_suffix(1);
+    return raw;
 }
 
 [[noreturn]] void fail(simdjson::error_code code)
@@ -94,12 +114,10 @@ JsonValue build(Source &source, int depth)
     }
     case simdjson::ondemand::json_type::number: {
         // Validate the number, then keep the text it was written with.
-        std::string_view raw = unwrap(source.raw_json_token());
+        const std::string_view raw = trimmed(unwrap(source.raw_json_token()));
         double ignored;
         if (auto error = source.get_double().get(ignored))
             fail(error);
-        while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
-            raw.remove_suffix(1);
         return JsonValue::number(fromView(raw));
     }
     case simdjson::ondemand::json_type::boolean: {
@@ -121,6 +139,31 @@ JsonValue build(Source &source, int depth)
 }
 
 } // namespace
+
+JsonValue &JsonValue::operator=(const JsonValue &other)
+{
+    // Copy first: `other` may be an element of this value's own array or object, which the
+    // assignment releases.
+    JsonValue copy(other);
+    swap(copy);
+    return *this;
+}
+
+JsonValue &JsonValue::operator=(JsonValue &&other) noexcept
+{
+    JsonValue taken(std::move(other));
+    swap(taken);
+    return *this;
+}
+
+void JsonValue::swap(JsonValue &other) noexcept
+{
+    std::swap(m_type, other.m_type);
+    std::swap(m_bool, other.m_bool);
+    m_text.swap(other.m_text);
+    m_array.swap(other.m_array);
+    m_object.swap(other.m_object);
+}
 
 JsonValue JsonValue::boolean(bool value)
 {
@@ -213,9 +256,7 @@ QString JsonValue::kindName() const
     case Type::Bool:
         return QStringLiteral("bool");
     case Type::Number:
-        return m_text.contains(QLatin1Char('.')) || m_text.contains(QLatin1Char('e')) || m_text.contains(QLatin1Char('E'))
-            ? QStringLiteral("double")
-            : QStringLiteral("int");
+        return looksFractional(QStringView(m_text)) ? QStringLiteral("double") : QStringLiteral("int");
     case Type::String:
         return QStringLiteral("String");
     case Type::Array:
@@ -253,23 +294,394 @@ nlohmann::ordered_json JsonValue::toNlohmann() const
     return nullptr;
 }
 
-JsonValue parseJson(const QByteArray &utf8)
+namespace {
+
+// The parser reads up to this many bytes past the end of the text.
+constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+
+simdjson::padded_string_view paddedView(const JsonBytes &utf8)
 {
-    simdjson::ondemand::parser parser;
-    simdjson::padded_string padded(utf8.constData(), size_t(utf8.size()));
-    simdjson::ondemand::document document;
-    if (auto error = parser.iterate(padded).get(document))
-        fail(error);
-    JsonValue value = build(document, 0);
+    return simdjson::padded_string_view(utf8.data(), utf8.size(), utf8.capacity());
+}
+
+template<typename Document>
+void expectEnd(Document &document)
+{
     const auto location = document.current_location();
     if (location.error() != simdjson::OUT_OF_BOUNDS)
         throw FormatError(QStringLiteral("JSON inválido: conteúdo depois do valor"));
+}
+
+} // namespace
+
+JsonBytes::JsonBytes(QByteArray utf8)
+    : m_bytes(std::move(utf8))
+{
+    if (std::size_t(m_bytes.capacity() - m_bytes.size()) < kPadding)
+        m_bytes.reserve(m_bytes.size() + qsizetype(kPadding));
+}
+
+JsonValue parseJson(const JsonBytes &utf8)
+{
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    if (auto error = parser.iterate(paddedView(utf8)).get(document))
+        fail(error);
+    JsonValue value = build(document, 0);
+    expectEnd(document);
     return value;
+}
+
+JsonValue parseJson(const QByteArray &utf8)
+{
+    return parseJson(JsonBytes(utf8));
 }
 
 JsonValue parseJson(const QString &text)
 {
-    return parseJson(text.toUtf8());
+    return parseJson(JsonBytes(text.toUtf8()));
+}
+
+QString JsonRowValue::text() const
+{
+    if (m_type != Type::String && m_type != Type::Number)
+        return {};
+    return m_row ? m_row->textAt(m_position, m_utf8) : fromView(m_utf8);
+}
+
+QString JsonRowValue::toText() const
+{
+    switch (m_type) {
+    case Type::Null:
+        return QStringLiteral("null");
+    case Type::Bool:
+        return m_bool ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Number:
+    case Type::String:
+        return text();
+    case Type::Array:
+    case Type::Object:
+        return m_nested ? m_nested->toText() : QString();
+    }
+    return {};
+}
+
+QString JsonRowValue::kindName() const
+{
+    switch (m_type) {
+    case Type::Null:
+        return QStringLiteral("Null");
+    case Type::Bool:
+        return QStringLiteral("bool");
+    case Type::Number:
+        return looksFractional(m_utf8) ? QStringLiteral("double") : QStringLiteral("int");
+    case Type::String:
+        return QStringLiteral("String");
+    case Type::Array:
+    case Type::Object:
+        return m_nested ? m_nested->kindName() : QString();
+    }
+    return {};
+}
+
+QString JsonRow::kindName() const
+{
+    return m_isObject ? QStringLiteral("Map") : m_element ? m_element->kindName() : QString();
+}
+
+namespace {
+
+// Keys are compared without decoding the row's UTF-8: an ASCII key byte by byte, any other
+// through a decoded copy.
+bool sameKey(std::string_view utf8, QStringView key)
+{
+    if (utf8.size() != std::size_t(key.size())) {
+        for (unsigned char c : utf8) {
+            if (c >= 0x80)
+                return fromView(utf8) == key;
+        }
+        return false;
+    }
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80)
+            return fromView(utf8) == key;
+        if (char16_t(c) != key[qsizetype(i)].unicode())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Makes the texts of a list's rows in shared blocks of a few kilobytes instead of one allocation
+// each: 50,000 products hold about 450,000 texts. Each text is an ordinary QString that holds a
+// reference to its block; the block goes when its last text goes, and a text that is changed
+// copies itself out first, as any shared QString does. Each text is followed by a zero, which
+// QString expects after its characters.
+class JsonTextArena
+{
+public:
+    QString make(std::string_view utf8)
+    {
+        // UTF-16 needs at most one unit per UTF-8 byte, and the zero after it.
+        const qsizetype need = qsizetype(utf8.size()) + 1;
+        if (need > kLargest)
+            return fromView(utf8);
+        if (need > m_left)
+            newBlock();
+        char16_t *begin = m_cursor;
+        char16_t *end = convert(utf8, begin);
+        *end = u'\0';
+        const qsizetype length = end - begin;
+        m_cursor = end + 1;
+        m_left -= length + 1;
+        m_block.d_ptr()->ref();
+        return QString(QString::DataPointer(m_block.d_ptr(), begin, length));
+    }
+
+private:
+    static constexpr qsizetype kBlock = 8192;   // UTF-16 units, 16 KiB
+    static constexpr qsizetype kLargest = 1024; // longer texts get their own allocation
+
+    void newBlock()
+    {
+        m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlock));
+        m_cursor = m_block.data();
+        m_left = kBlock;
+    }
+
+    char16_t *convert(std::string_view utf8, char16_t *out)
+    {
+        // Most texts are ASCII, widened as they are read; from the first other byte on, the
+        // decoder takes the rest.
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(utf8[i]);
+            if (byte >= 0x80) {
+                const QByteArrayView rest(utf8.data() + i, qsizetype(utf8.size() - i));
+                QStringDecoder &decoder = i == 0 ? m_fromStart : m_fromMiddle;
+                return reinterpret_cast<char16_t *>(decoder.appendToBuffer(reinterpret_cast<QChar *>(out), rest));
+            }
+            *out++ = char16_t(byte);
+        }
+        return out;
+    }
+
+    QString::DataPointer m_block; // holds the current block while texts are cut from it
+    char16_t *m_cursor = nullptr;
+    qsizetype m_left = 0;
+    // As QString::fromUtf8: a U+FEFF that starts a text is dropped, one further on is kept.
+    QStringDecoder m_fromStart{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QStringDecoder m_fromMiddle{QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+};
+
+JsonRow::JsonRow()
+    : m_arena(std::make_unique<JsonTextArena>())
+{
+}
+
+JsonRow::~JsonRow() = default;
+
+QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
+{
+    if (utf8.empty())
+        return {};
+    if (position >= m_texts.size())
+        m_texts.resize(position + 1);
+    TextCache &cache = m_texts[position];
+    if (cache.off)
+        return m_arena->make(utf8);
+    // The views point into the parser's buffers, which hold every text of the document until
+    // the walk ends, as long as this row does.
+    for (std::size_t i = 0; i < cache.used; ++i) {
+        const std::string_view seen = cache.entries[i].first;
+        if (seen.size() == utf8.size() && seen.front() == utf8.front() && seen == utf8) {
+            ++cache.hits;
+            return cache.entries[i].second;
+        }
+    }
+    QString text = m_arena->make(utf8);
+    if (++cache.misses > 64 && cache.misses > cache.hits) {
+        cache.off = true;
+        cache.entries = {};
+        cache.used = 0;
+        return text;
+    }
+    cache.entries[cache.next] = {utf8, text};
+    cache.next = (cache.next + 1) % TextCache::kSize;
+    cache.used = std::max(cache.used, cache.next == 0 ? TextCache::kSize : cache.next);
+    return text;
+}
+
+int JsonRow::scan(QStringView key) const
+{
+    // The first member of that name counts, as in JsonValue::find.
+    for (std::size_t i = 0; i < m_members.size(); ++i) {
+        if (sameKey(m_members[i].key, key))
+            return int(i);
+    }
+    return -1;
+}
+
+const JsonRowValue *JsonRow::find(QStringView key) const
+{
+    const std::size_t call = m_lookupCount++;
+    int index;
+    if (call < m_lookups.size() && QStringView(m_lookups[call].key) == key) {
+        index = m_lookups[call].index;
+    } else {
+        index = scan(key);
+        if (call < m_lookups.size())
+            m_lookups[call] = Lookup{key.toString(), index};
+        else if (call == m_lookups.size())
+            m_lookups.push_back(Lookup{key.toString(), index});
+    }
+    return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
+}
+
+// Reads one element at a time into a JsonRow that is reused, so that the members of 50,000 rows
+// cost no allocation after the first row.
+class JsonRowReader
+{
+public:
+    static void readElement(simdjson::ondemand::value element, JsonRow &row)
+    {
+        row.m_members.swap(row.m_previous);
+        row.m_members.clear();
+        row.m_nested.clear();
+        row.m_element = nullptr;
+        row.m_lookupCount = 0;
+        simdjson::ondemand::json_type type;
+        if (auto error = element.type().get(type))
+            fail(error);
+        row.m_isObject = type == simdjson::ondemand::json_type::object;
+        if (!row.m_isObject) {
+            row.m_lookups.clear();
+            row.m_nested.push_back(std::make_unique<JsonValue>(build(element, 1)));
+            row.m_element = row.m_nested.back().get();
+            return;
+        }
+        simdjson::ondemand::object object;
+        if (auto error = element.get_object().get(object))
+            fail(error);
+        bool sameKeys = true;
+        for (auto result : object) {
+            simdjson::ondemand::field field;
+            if (auto error = std::move(result).get(field))
+                fail(error);
+            JsonRow::Member &member = row.m_members.emplace_back();
+            simdjson::ondemand::value &value = field.value();
+            const std::string_view token = unwrap(value.raw_json_token());
+            // A key without escapes is its own text in the document: no copy to unescape it.
+            const char *keyStart = field.key().raw();
+            const char *keyEnd = static_cast<const char *>(std::memchr(keyStart, '"', std::size_t(token.data() - keyStart)));
+            if (keyEnd && !std::memchr(keyStart, '\\', std::size_t(keyEnd - keyStart))) {
+                member.key = std::string_view(keyStart, std::size_t(keyEnd - keyStart));
+            } else if (auto error = field.unescaped_key().get(member.key)) {
+                fail(error);
+            }
+            readValue(value, token, member.value, row);
+            member.value.m_row = &row;
+            member.value.m_position = std::uint32_t(row.m_members.size() - 1);
+            const std::size_t i = row.m_members.size() - 1;
+            sameKeys = sameKeys && i < row.m_previous.size() && row.m_previous[i].key == member.key;
+        }
+        if (!sameKeys || row.m_members.size() != row.m_previous.size())
+            row.m_lookups.clear();
+    }
+
+private:
+    static void readValue(simdjson::ondemand::value &value, std::string_view token, JsonRowValue &out, JsonRow &row)
+    {
+        if (token.empty())
+            fail(simdjson::TAPE_ERROR);
+        switch (token.front()) {
+        case '"': {
+            out.m_type = JsonValue::Type::String;
+            // A text without escapes is taken as it stands between its quotes; one with escapes
+            // is unescaped (and checked) by the parser.
+            const std::string_view raw = trimmed(token);
+            if (raw.size() >= 2 && raw.back() == '"') {
+                const std::string_view inner = raw.substr(1, raw.size() - 2);
+                if (!std::memchr(inner.data(), '\\', inner.size())) {
+                    out.m_utf8 = inner;
+                    return;
+                }
+            }
+            if (auto error = value.get_string().get(out.m_utf8))
+                fail(error);
+            return;
+        }
+        case 't':
+        case 'f':
+            out.m_type = JsonValue::Type::Bool;
+            if (auto error = value.get_bool().get(out.m_bool))
+                fail(error);
+            return;
+        case 'n': {
+            out.m_type = JsonValue::Type::Null;
+            bool isNull = false;
+            if (auto error = value.is_null().get(isNull))
+                fail(error);
+            if (!isNull)
+                fail(simdjson::N_ATOM_ERROR);
+            return;
+        }
+        case '[':
+        case '{':
+            out.m_type = token.front() == '[' ? JsonValue::Type::Array : JsonValue::Type::Object;
+            row.m_nested.push_back(std::make_unique<JsonValue>(build(value, 2)));
+            out.m_nested = row.m_nested.back().get();
+            return;
+        default: {
+            out.m_type = JsonValue::Type::Number;
+            out.m_utf8 = trimmed(token);
+            double ignored;
+            if (auto error = value.get_double().get(ignored))
+                fail(error);
+            return;
+        }
+        }
+    }
+};
+
+JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit)
+{
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    if (auto error = parser.iterate(paddedView(utf8)).get(document))
+        fail(error);
+    JsonRowsVisit result;
+    simdjson::ondemand::json_type type;
+    if (auto error = document.type().get(type))
+        fail(error);
+    if (type != simdjson::ondemand::json_type::array) {
+        const JsonValue whole = build(document, 0);
+        expectEnd(document);
+        result.kindName = whole.kindName();
+        return result;
+    }
+    result.isArray = true;
+    simdjson::ondemand::array array;
+    if (auto error = document.get_array().get(array))
+        fail(error);
+    JsonRow row;
+    for (auto element : array) {
+        simdjson::ondemand::value value;
+        if (auto error = element.get(value))
+            fail(error);
+        JsonRowReader::readElement(value, row);
+        ++result.count;
+        if (result.failure)
+            continue;
+        try {
+            visit(row);
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+    }
+    expectEnd(document);
+    return result;
 }
 
 QByteArray toCompactJson(const nlohmann::ordered_json &value)

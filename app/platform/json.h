@@ -1,12 +1,20 @@
 #pragma once
-// A read-only JSON tree for server replies and local files. Numbers keep the exact text they were
-// written with (a document id such as 20240115000123 must not turn into 2.02401e+13), and objects
-// keep their keys in the order they arrived. Writing goes through nlohmann::ordered_json, which
-// keeps the key order that request bodies and files need.
+// Reading JSON, two ways. A small read-only tree (JsonValue) for local files and small replies;
+// and a row reader (forEachRow) that walks a reply's array of rows straight from the parser's
+// buffers, so that a list of 50,000 products becomes records without a tree of QStrings in
+// between. Both keep a number's exact text (a document id such as 20240115000123 must not turn
+// into 2.02401e+13) and the order of an object's keys. Writing goes through
+// nlohmann::ordered_json, which keeps the key order that request bodies and files need.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
@@ -22,6 +30,14 @@ public:
     using Object = std::vector<Member>;
 
     JsonValue() = default;
+    JsonValue(const JsonValue &other) = default;
+    JsonValue(JsonValue &&other) noexcept = default;
+    // Safe when `other` lives inside this value (v = v.items().front()): the source is copied
+    // before this value lets go of the array or object that holds it.
+    JsonValue &operator=(const JsonValue &other);
+    JsonValue &operator=(JsonValue &&other) noexcept;
+    ~JsonValue() = default;
+
     static JsonValue null() { return {}; }
     static JsonValue boolean(bool value);
     static JsonValue number(QString text);
@@ -59,6 +75,8 @@ public:
 
     nlohmann::ordered_json toNlohmann() const;
 
+    void swap(JsonValue &other) noexcept;
+
 private:
     Type m_type = Type::Null;
     bool m_bool = false;
@@ -67,9 +85,132 @@ private:
     std::shared_ptr<const Object> m_object;
 };
 
+// UTF-8 JSON text, with the spare bytes past its end that the parser reads ahead into. Made from
+// a QByteArray without a copy when the array already has that room.
+class JsonBytes
+{
+public:
+    explicit JsonBytes(QByteArray utf8);
+    const char *data() const { return m_bytes.constData(); }
+    std::size_t size() const { return std::size_t(m_bytes.size()); }
+    std::size_t capacity() const { return std::size_t(m_bytes.capacity()); }
+
+private:
+    QByteArray m_bytes;
+};
+
 // Parses UTF-8 JSON text. Throws FormatError when the text is not one complete JSON value.
+JsonValue parseJson(const JsonBytes &utf8);
 JsonValue parseJson(const QByteArray &utf8);
 JsonValue parseJson(const QString &text);
+
+class JsonRow;
+class JsonTextArena;
+
+// One value of a row met by forEachRow. Strings and numbers are views into the reply's text or the
+// parser's buffers, valid only while the rows are being walked; the QString accessors give texts
+// that live on their own.
+class JsonRowValue
+{
+public:
+    using Type = JsonValue::Type;
+
+    Type type() const { return m_type; }
+    bool isNull() const { return m_type == Type::Null; }
+    bool isString() const { return m_type == Type::String; }
+    bool isNumber() const { return m_type == Type::Number; }
+    // A string's value or a number's own text, as UTF-8; empty for other kinds.
+    std::string_view utf8() const { return m_utf8; }
+    // The same as JsonValue's text(), toText() and kindName() give for this value.
+    QString text() const;
+    QString toText() const;
+    QString kindName() const;
+
+private:
+    friend class JsonRowReader;
+    Type m_type = Type::Null;
+    bool m_bool = false;
+    std::uint32_t m_position = 0;         // the member's place in its row
+    std::string_view m_utf8;
+    const JsonRow *m_row = nullptr;       // whose texts it shares
+    const JsonValue *m_nested = nullptr; // arrays and objects inside a row, which are rare
+};
+
+// One element of the array forEachRow walks: normally an object whose members are looked up by
+// key (the first member of that name, as JsonValue::find), otherwise a value of another kind.
+class JsonRow
+{
+public:
+    JsonRow();
+    ~JsonRow();
+    JsonRow(const JsonRow &) = delete;
+    JsonRow &operator=(const JsonRow &) = delete;
+
+    bool isObject() const { return m_isObject; }
+    // The kind's name of the element itself, for the type error of a row that is no object.
+    QString kindName() const;
+    // The member named `key`, or nullptr when absent (or when the row is no object).
+    const JsonRowValue *find(QStringView key) const;
+    bool contains(QStringView key) const { return find(key) != nullptr; }
+
+private:
+    friend class JsonRowReader;
+    struct Member
+    {
+        std::string_view key;
+        JsonRowValue value;
+    };
+    // Where each key looked up in the previous row was found (-1: absent), by the order of the
+    // look-ups. Rows of a list share their keys, and a record looks its keys up in the same
+    // order every row, so while the keys stay those of the row before, a look-up is one compare.
+    struct Lookup
+    {
+        QString key;
+        int index = -1;
+    };
+    int scan(QStringView key) const;
+
+    // Texts already made for a member's place in the rows: a list repeats a few values (units,
+    // departments, category names) across thousands of rows, and those share one QString
+    // instead of allocating each time. A place whose values keep changing stops looking.
+    struct TextCache
+    {
+        static constexpr std::size_t kSize = 16;
+        std::array<std::pair<std::string_view, QString>, kSize> entries;
+        std::size_t used = 0;
+        std::size_t next = 0;
+        std::size_t hits = 0;
+        std::size_t misses = 0;
+        bool off = false;
+    };
+    friend class JsonRowValue;
+    QString textAt(std::uint32_t position, std::string_view utf8) const;
+
+    bool m_isObject = false;
+    std::vector<Member> m_members;
+    std::vector<Member> m_previous; // the row before, to tell whether its look-ups still hold
+    std::vector<std::unique_ptr<JsonValue>> m_nested;
+    const JsonValue *m_element = nullptr; // the element, when it is no object
+    mutable std::vector<Lookup> m_lookups;
+    mutable std::size_t m_lookupCount = 0;
+    mutable std::vector<TextCache> m_texts;
+    std::unique_ptr<JsonTextArena> m_arena;
+};
+
+// What forEachRow saw: whether the text was an array, the kind's name when it was not, how many
+// elements it had, and what the visitor threw at the first row it failed on.
+struct JsonRowsVisit
+{
+    bool isArray = false;
+    QString kindName;
+    std::size_t count = 0;
+    std::exception_ptr failure;
+};
+
+// Walks the elements of a JSON array in order and hands each to `visit`. Once `visit` has thrown,
+// the rest is only checked, so text that is not JSON throws FormatError wherever its fault lies
+// (nothing read counts then), and the first failure of `visit` comes back in the result.
+JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit);
 
 // Compact JSON (no spaces, no line breaks), keys in insertion order, UTF-8.
 QByteArray toCompactJson(const nlohmann::ordered_json &value);

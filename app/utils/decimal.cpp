@@ -1,5 +1,6 @@
 #include "utils/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -120,6 +121,131 @@ std::optional<double> parse(QStringView text, ParseRules rules)
     const auto result = std::from_chars(begin, begin + plain.size(), out, std::chars_format::fixed);
     if (result.ec != std::errc() || !std::isfinite(out))
         return std::nullopt;
+    return out;
+}
+
+namespace {
+
+constexpr qint64 kLargestWhole = 10'000'000'000'000; // 10^13
+
+qint64 power10(int exponent)
+{
+    qint64 out = 1;
+    while (exponent-- > 0)
+        out *= 10;
+    return out;
+}
+
+} // namespace
+
+std::optional<qint64> parseUnits(QStringView text, int places)
+{
+    // 10^13 in units of 10^-5 still fits in 64 bits; in units of 10^-6 it would not.
+    places = places < 0 ? 0 : (places > 5 ? 5 : places);
+    text = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+
+    // Significant digits and where the point falls among them.
+    std::string digits;
+    qint64 pointAt = 0; // digits before the point
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+            if (digits.empty() && c == u'0') {
+                // A leading zero says nothing, but one after the point still shifts the rest.
+                if (point)
+                    --pointAt;
+                continue;
+            }
+            digits += char(c.unicode());
+            if (!point)
+                ++pointAt;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != u'e' && text[i] != u'E')
+            return std::nullopt;
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+            negativeExponent = text[i++] == u'-';
+        if (i == text.size())
+            return std::nullopt;
+        qint64 exponent = 0;
+        for (; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            exponent = std::min<qint64>(exponent * 10 + (c.unicode() - u'0'), 100'000);
+        }
+        pointAt += negativeExponent ? -exponent : exponent;
+    }
+    if (digits.empty())
+        return 0;
+    // Value = 0.<digits> x 10^pointAt. Anything with more than 14 whole digits is too large.
+    if (pointAt > 14)
+        return std::nullopt;
+
+    // Too small to reach the last decimal kept, even rounded.
+    if (pointAt < -places)
+        return 0;
+
+    qint64 whole = 0;
+    qint64 fraction = 0;   // the first `places` decimals
+    bool roundUp = false;  // the decimal after them is 5 or more: halves go away from zero
+    const auto digitAt = [&](qint64 position) {
+        return position < 0 || position >= qint64(digits.size()) ? 0 : digits[size_t(position)] - '0';
+    };
+    for (qint64 position = std::min<qint64>(pointAt, 0); position <= pointAt + places; ++position) {
+        const int digit = digitAt(position);
+        const qint64 decimal = position - pointAt; // 0 = first decimal
+        if (decimal < 0)
+            whole = whole * 10 + digit;
+        else if (decimal < places)
+            fraction = fraction * 10 + digit;
+        else
+            roundUp = digit >= 5;
+    }
+    bool beyond = false; // a non-zero decimal anywhere (for the 10^13 limit)
+    for (qint64 position = std::max<qint64>(pointAt, 0); position < qint64(digits.size()); ++position)
+        beyond = beyond || digits[size_t(position)] != '0';
+    if (whole > kLargestWhole || (whole == kLargestWhole && beyond))
+        return std::nullopt;
+    qint64 units = whole * power10(places) + fraction + (roundUp ? 1 : 0);
+    return negative ? -units : units;
+}
+
+qint64 divideRounded(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    const qint64 rest = value % divisor;
+    if (2 * (rest < 0 ? -rest : rest) >= divisor)
+        return quotient + (value < 0 ? -1 : 1);
+    return quotient;
+}
+
+QString formatUnits(qint64 units, int places, QChar point)
+{
+    places = places < 0 ? 0 : (places > 6 ? 6 : places);
+    const qint64 scale = power10(places);
+    const bool negative = units < 0;
+    const quint64 size = negative ? quint64(0) - quint64(units) : quint64(units);
+    QString out = negative ? QStringLiteral("-") : QString();
+    out += QString::number(size / quint64(scale));
+    if (places > 0)
+        out += point + QStringLiteral("%1").arg(size % quint64(scale), places, 10, QLatin1Char('0'));
     return out;
 }
 

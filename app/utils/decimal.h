@@ -1,6 +1,7 @@
 #pragma once
 // Fixed-decimal arithmetic on values as they are written: weights in kilograms with three decimals,
-// grams, money with two. Rounding works on the shortest decimal text of a double, so 0.0405 rounds
+// grams, money with two. Money and quantities from the store server are kept as whole numbers of
+// cents and thousandths (the second half of this file), so sums and the 10 % fee are exact. Rounding works on the shortest decimal text of a double, so 0.0405 rounds
 // to 0.041 as a person reading "0.0405" expects, not by the binary value just below it.
 
 #include <QString>
@@ -35,5 +36,24 @@ struct ParseRules
 // Reads an optional sign ("+" or "-"), digits and at most one separator, with at least one digit;
 // no exponent, no "nan" or "inf", no thousands separators. None for anything else.
 std::optional<double> parse(QStringView text, ParseRules rules = {});
+
+// Whole units of 10^-places (0..5): the exact value of a decimal text, rounded halves away from
+// zero. Takes blanks around it, a sign, digits with at most one point (".5" and "5." included)
+// and an exponent ("1.5e3"); no comma, no "NaN" or "Infinity". None for anything else and for a
+// value above 10^13 in size.
+std::optional<qint64> parseUnits(QStringView text, int places);
+
+// The server's numbers as the receipts and screens read them: a text that is not a number
+// ("5,50", "abc", "NaN", "") or is above 10^13 counts as 0.
+inline qint64 cents(QStringView text) { return parseUnits(text, 2).value_or(0); }
+inline qint64 thousandths(QStringView text) { return parseUnits(text, 3).value_or(0); }
+
+// value / divisor (divisor > 0), halves away from zero: 10 % of 1605 cents is 161.
+qint64 divideRounded(qint64 value, qint64 divisor);
+
+// Units of 10^-places in fixed notation with exactly `places` decimals and `point` between
+// them; a minus sign only on a value below zero, so never "-0.00".
+QString formatUnits(qint64 units, int places, QChar point = u'.');
+inline QString formatCents(qint64 cents, QChar point = u'.') { return formatUnits(cents, 2, point); }
 
 } // namespace decimal

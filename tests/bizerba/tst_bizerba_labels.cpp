@@ -69,8 +69,8 @@ private:
 
 void TestBizerbaLabels::itemLabelFields()
 {
-    SimFixture sim(QJsonObject{{"spool", QDir::tempPath() + "/quillo-labels-test"}});
     HostFixture host;
+    SimFixture sim(QJsonObject{{"spool", host.folder.path("spool")}});
     const auto result = platform::waitFor(BizerbaLabelService().imprimirEtiquetaItem(
         QStringLiteral("27"), QStringLiteral("PICANHA"), 0.35, 89.9, 0.04, 31.465, QStringLiteral("sem sal")));
     QCOMPARE(result, std::nullopt);
@@ -87,8 +87,9 @@ void TestBizerbaLabels::fieldTextsCannotOpenFields()
     QCOMPARE(BizerbaLabelService::cleanText(QStringLiteral("A\nB\x1b^[7;0,01")), QStringLiteral("A B [7;0,01"));
     QCOMPARE(BizerbaLabelService::cleanText(QStringLiteral("^^[x")), QStringLiteral("[x"));
 
-    SimFixture sim;
+
     HostFixture host;
+    SimFixture sim;
     platform::waitFor(BizerbaLabelService().imprimirEtiquetaItem(QStringLiteral("27"), QStringLiteral("X\r\n^[7;0,01"),
                                                                  1, 10, 0, 10));
     const QStringList lines = printed();
@@ -99,8 +100,8 @@ void TestBizerbaLabels::fieldTextsCannotOpenFields()
 
 void TestBizerbaLabels::emptyComandaHasNoQr()
 {
-    SimFixture sim;
     HostFixture host;
+    SimFixture sim;
     platform::waitFor(BizerbaLabelService().imprimirEtiquetaItem(QString(), QStringLiteral("X"), 1, 10, 0, 10));
     const QString all = printed().join('\n');
     QVERIFY(all.contains(QStringLiteral("^[226;\"")));
@@ -110,8 +111,8 @@ void TestBizerbaLabels::emptyComandaHasNoQr()
 
 void TestBizerbaLabels::printErrorIsShownAndLogged()
 {
-    SimFixture sim(QJsonObject{{"printer", QJsonObject{{"members", QJsonObject{{"PageModePrint", QJsonObject{{"hresult", "0x80004005"}}}}}}}});
     HostFixture host;
+    SimFixture sim(QJsonObject{{"printer", QJsonObject{{"members", QJsonObject{{"PageModePrint", QJsonObject{{"hresult", "0x80004005"}}}}}}}});
     const auto result = platform::waitFor(BizerbaLabelService().imprimirEtiquetaItem(QStringLiteral("1"), QStringLiteral("X"), 1, 1, 0, 1));
     QVERIFY(result.has_value());
     QVERIFY2(result->startsWith(QStringLiteral("Falha ao imprimir a etiqueta: PageModePrint")), qPrintable(*result));
@@ -120,8 +121,8 @@ void TestBizerbaLabels::printErrorIsShownAndLogged()
 
 void TestBizerbaLabels::outsideBizerbaModeNothingPrints()
 {
-    SimFixture sim;
     HostFixture host;
+    SimFixture sim;
     isBizerba = false;
     QCOMPARE(platform::waitFor(BizerbaLabelService().imprimirEtiquetaItem(QStringLiteral("1"), QStringLiteral("X"), 1, 1, 0, 1)),
              std::optional<QString>(BizerbaLabelService::foraDoModo));
@@ -134,8 +135,8 @@ void TestBizerbaLabels::outsideBizerbaModeNothingPrints()
 void TestBizerbaLabels::testLabelUsesTheLiveWeight()
 {
     {
-        SimFixture sim(QJsonObject{{"weights", QJsonArray{"0500"}}});
         HostFixture host;
+        SimFixture sim(QJsonObject{{"weights", QJsonArray{"0500"}}});
         QCOMPARE(platform::waitFor(BizerbaLabelService().imprimirEtiquetaTeste()), QStringLiteral("Etiqueta impressa!"));
         const QString all = printed().join('\n');
         QVERIFY(all.contains(QStringLiteral("^[1;0,500")));
@@ -144,8 +145,8 @@ void TestBizerbaLabels::testLabelUsesTheLiveWeight()
         QVERIFY(all.contains(QStringLiteral("^[226;Comanda nº 123")));
     }
     // A failed weight reads as 0 g; the label still prints.
-    SimFixture sim(QJsonObject{{"scale", QJsonObject{{"members", QJsonObject{{"DirectIO(900)", QJsonObject{{"result", 111}}}}}}}});
     HostFixture host;
+    SimFixture sim(QJsonObject{{"scale", QJsonObject{{"members", QJsonObject{{"DirectIO(900)", QJsonObject{{"result", 111}}}}}}}});
     QCOMPARE(platform::waitFor(BizerbaLabelService().imprimirEtiquetaTeste()), QStringLiteral("Etiqueta impressa!"));
     QVERIFY(printed().join('\n').contains(QStringLiteral("^[1;0,000")));
 }

@@ -115,8 +115,8 @@ void TestBizerbaScale::missingControlClassStopsReconnecting()
 
 void TestBizerbaScale::weighsPricesAndTares()
 {
-    SimFixture sim(QJsonObject{{"weights", QJsonArray{"1234"}}});
     HostFixture host;
+    SimFixture sim(QJsonObject{{"weights", QJsonArray{"1234"}}});
     Recorder recorder(host.messenger.hostEnd());
 
     platform::waitFor(BizerbaBall::sendTara(QStringLiteral("0,040")));
@@ -155,8 +155,8 @@ void TestBizerbaScale::refusedTares()
 {
     QFETCH(QString, tare);
     QFETCH(QString, line);
-    SimFixture sim;
     HostFixture host;
+    SimFixture sim;
     Recorder recorder(host.messenger.hostEnd());
     BizerbaBall::taraG = 150;
 
@@ -174,9 +174,9 @@ void TestBizerbaScale::refusedTares()
 
 void TestBizerbaScale::errorReplyKeepsTheWeight()
 {
+    HostFixture host;
     SimFixture sim(QJsonObject{{"weights", QJsonArray{"sem peso"}},
                                {"scale", QJsonObject{{"members", QJsonObject{{"DirectIO(900)", QJsonObject{{"result", 111}}}}}}}});
-    HostFixture host;
     platform::ConsoleCapture console;
     BizerbaBall::peso = QStringLiteral("0.500");
 
@@ -189,8 +189,8 @@ void TestBizerbaScale::errorReplyKeepsTheWeight()
 void TestBizerbaScale::disconnectClearsAndNeverFails()
 {
     {
-        SimFixture sim;
         HostFixture host;
+        SimFixture sim;
         QVERIFY(platform::waitFor(BizerbaBall::connectTo()));
         BizerbaBall::peso = QStringLiteral("1.000");
         platform::waitFor(BizerbaBall::disconnect());
@@ -272,8 +272,8 @@ void TestBizerbaScale::loadForcesTheScaleOn()
 
 void TestBizerbaScale::saveOrderAndWindow()
 {
-    SimFixture sim;
     HostFixture host;
+    SimFixture sim;
     host.window.show();
     Recorder recorder(host.messenger.hostEnd());
 

@@ -179,7 +179,8 @@ void TestCmdService::logsFee()
     QVERIFY(m_sim.setFault(QStringLiteral("func_AcrescimoComanda"), fault));
     platform::ConsoleCapture console;
     datatest::run(CmdService().addTaxa(QStringLiteral("9"), QStringLiteral("0")));
-    QCOMPARE(console.lines(), QStringList{QStringLiteral(R"([DEBUG TAXA] addTaxa acre=0 -> status=200, body='{"result":["777"]}')")});
+    // The server's body stays off the console.
+    QCOMPARE(console.lines(), QStringList{QStringLiteral("[DEBUG TAXA] addTaxa acre=0 -> status=200")});
 }
 
 void TestCmdService::changesTheStore()

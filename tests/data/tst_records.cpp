@@ -1,7 +1,11 @@
 // Reading server rows into records: the four key rules (required, nullable, default, any value)
-// with missing keys, nulls, wrong JSON kinds and numbers, and the round trip of the records that
-// are written back.
+// with missing keys, nulls, wrong JSON kinds and numbers, each table run both through the small
+// JSON tree and through the row reader that the big lists use; replies in other charsets; the
+// lists that keep the rows read before a bad one; the comanda range; and the round trip of the
+// records that are written back.
 
+#include "core/services/config_service.h"
+#include "core/services/store_server.h"
 #include "data_test_support.h"
 #include "mapClass/barras.h"
 #include "mapClass/categorias.h"
@@ -16,9 +20,11 @@
 #include "mapClass/prod_tara.h"
 #include "mapClass/prods.h"
 #include "mapClass/sub_depart.h"
+#include "platform/errors.h"
 #include "platform/json.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <QTest>
 
 using platform::JsonValue;
@@ -29,65 +35,86 @@ namespace {
 
 const QString kNull = QStringLiteral("<null>");
 
+// The two ways a row reaches its record: the small tree (local files, small replies) and the row
+// reader straight from the parser (the lists), given the row as the only element of a reply.
+enum class Path { Tree, Rows };
+constexpr Path kPaths[] = {Path::Tree, Path::Rows};
+
+const char *nameOf(Path path)
+{
+    return path == Path::Tree ? "tree" : "rows";
+}
+
+template<typename Record>
+Record parse(Path path, const QByteArray &row)
+{
+    if (path == Path::Tree)
+        return Record::fromJson(platform::parseJson(row));
+    const RecordList<Record> list = rules::readAll<Record>(platform::JsonBytes('[' + row + ']'));
+    if (list.size() != 1)
+        qFatal("one row read as %d", int(list.size()));
+    return *list.front();
+}
+
 QString shown(const NullableText &text)
 {
     return text ? *text : kNull;
 }
 
 // The fields each case looks at, by record kind.
-Fields read(const QString &kind, const JsonValue &row)
+Fields read(const QString &kind, Path path, const QByteArray &row)
 {
     if (kind == u"Categorias") {
-        const auto r = Categorias::fromJson(row);
+        const auto r = parse<Categorias>(path, row);
         return {{"codCategoria", r.codCategoria}, {"descricao", r.descricao}, {"imagemBase64", shown(r.imagemBase64)}};
     }
     if (kind == u"CmdProds") {
-        const auto r = CmdProds::fromJson(row);
+        const auto r = parse<CmdProds>(path, row);
         return {{"codProd", r.codProd}, {"acrescimo", r.acrescimo}, {"vlrTotal", r.vlrTotal}};
     }
     if (kind == u"Comanda") {
-        const auto r = Comanda::fromJson(row);
+        const auto r = parse<Comanda>(path, row);
         return {{"documento", r.documento}, {"numComanda", r.numComanda}, {"vlrTotal", r.vlrTotal},
                 {"mesa", r.mesa}, {"contato", r.contato}, {"qtdeItens", r.qtdeItens}};
     }
     if (kind == u"ProdTara") {
-        const auto r = ProdTara::fromJson(row);
+        const auto r = parse<ProdTara>(path, row);
         return {{"codProd", r.codProd}, {"vlrTara", r.vlrTara}};
     }
     if (kind == u"Prods") {
-        const auto r = Prods::fromJson(row);
+        const auto r = parse<Prods>(path, row);
         return {{"codProd", r.codProd}, {"descricao", r.descricao}, {"vlrPrecoReal", r.vlrPrecoReal}, {"catDescricao", r.catDescricao}};
     }
     if (kind == u"Barras") {
-        const auto r = Barras::fromJson(row);
+        const auto r = parse<Barras>(path, row);
         return {{"codigoBarras", r.codigoBarras}, {"codProd", r.codProd}};
     }
     if (kind == u"Pre_obs") {
-        const auto r = Pre_obs::fromJson(row);
+        const auto r = parse<Pre_obs>(path, row);
         return {{"codObs", r.codObs}, {"chkAtivo", shown(r.chkAtivo)}};
     }
     if (kind == u"Login") {
-        const auto r = Login::fromJson(row);
+        const auto r = parse<Login>(path, row);
         return {{"codFunc", r.codFunc}, {"codigo", r.codigo}, {"chkSangrias", r.chkSangrias}, {"codAutorizacao", r.codAutorizacao}};
     }
     if (kind == u"PreConfig") {
-        const auto r = PreConfig::fromJson(row);
+        const auto r = parse<PreConfig>(path, row);
         return {{"faixaInicial", r.faixaInicial}, {"faixaFinal", r.faixaFinal}};
     }
     if (kind == u"SubDepart") {
-        const auto r = SubDepart::fromJson(row);
+        const auto r = parse<SubDepart>(path, row);
         return {{"codDepart", r.codDepart}, {"dscSubdepart", r.dscSubdepart}};
     }
     if (kind == u"ItemImp") {
-        const auto r = ItemImp::fromJson(row);
+        const auto r = parse<ItemImp>(path, row);
         return {{"codImp", r.codImp}};
     }
     if (kind == u"Funcs") {
-        const auto r = Funcs::fromJson(row);
+        const auto r = parse<Funcs>(path, row);
         return {{"codFunc", shown(r.codFunc)}, {"nome", shown(r.nome)}, {"senha", shown(r.senha)}};
     }
     if (kind == u"Configs") {
-        const auto r = Configs::fromJson(row);
+        const auto r = parse<Configs>(path, row);
         return {{"codBal", shown(r.codBal)}, {"codConf", shown(r.codConf)}};
     }
     qFatal("unknown record kind");
@@ -103,6 +130,11 @@ private slots:
     void readsRow();
     void failsRow_data();
     void failsRow();
+    void readsReplyInItsCharset_data();
+    void readsReplyInItsCharset();
+    void rowReaderKeepsRowsBeforeABadRow();
+    void comandaRangeIsSixtyFourBit_data();
+    void comandaRangeIsSixtyFourBit();
     void writesBackInOrder_data();
     void writesBackInOrder();
     void emptyConfigsIsAllNull();
@@ -138,6 +170,11 @@ void TestRecords::readsRow_data()
         << QByteArray(R"({"VLR_TOTAL":null,"vlr_preco_total":"7.00","Total":"9.00"})") << Fields{{"vlrTotal", "7.00"}};
     QTest::newRow("comanda total from Total") << "Comanda" << QByteArray(R"({"Total":"9.00"})") << Fields{{"vlrTotal", "9.00"}};
     QTest::newRow("comanda null MESA") << "Comanda" << QByteArray(R"({"MESA":null})") << Fields{{"mesa", "0"}};
+    QTest::newRow("comanda other kinds as text") << "Comanda"
+        << QByteArray(R"({"DOCUMENTO":true,"NUM_COMANDA":-7,"CONTATO":["Ana", 1,{"x":null}],"QtdeItens":1e2})")
+        << Fields{{"documento", "true"}, {"numComanda", "-7"}, {"contato", R"(["Ana",1,{"x":null}])"}, {"qtdeItens", "1e2"}};
+    QTest::newRow("comanda first of a repeated key") << "Comanda" << QByteArray(R"({"NUM_COMANDA":"1","NUM_COMANDA":"2"})")
+        << Fields{{"numComanda", "1"}};
 
     QTest::newRow("tara number keeps decimal text") << "ProdTara" << QByteArray(R"({"cod_prod":"12","vlr_tara":0.150})")
         << Fields{{"codProd", "12"}, {"vlrTara", "0.150"}};
@@ -147,6 +184,12 @@ void TestRecords::readsRow_data()
     QTest::newRow("product all text") << "Prods"
         << QByteArray(R"({"cod_prod":"101","descricao":"PÃO FRANCÊS","vlr_preco_real":"43.72","cat_descricao":null})")
         << Fields{{"codProd", "101"}, {"descricao", "PÃO FRANCÊS"}, {"vlrPrecoReal", "43.72"}, {"catDescricao", ""}};
+    QTest::newRow("product escapes in keys and values") << "Prods"
+        << QByteArray(R"({"descr\u0069cao":"P\u00c3O \"FRANC\u00caS\"\n","cod_prod":"7"})")
+        << Fields{{"codProd", "7"}, {"descricao", QString::fromUtf8("PÃO \"FRANCÊS\"\n")}};
+    QTest::newRow("product keys in another order") << "Prods"
+        << QByteArray(R"({"cat_descricao":"PAES","vlr_preco_real":"1.00","descricao":"X","cod_prod":"9","extra":{"a":[1]}})")
+        << Fields{{"codProd", "9"}, {"descricao", "X"}, {"vlrPrecoReal", "1.00"}, {"catDescricao", "PAES"}};
     QTest::newRow("product upper-case keys are not its keys") << "Prods" << QByteArray(R"({"COD_PROD":"101"})")
         << Fields{{"codProd", ""}};
 
@@ -181,9 +224,12 @@ void TestRecords::readsRow()
     QFETCH(QString, kind);
     QFETCH(QByteArray, row);
     QFETCH(Fields, expected);
-    const Fields got = read(kind, platform::parseJson(row));
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QCOMPARE(got.value(it.key(), QStringLiteral("<absent>")), it.value());
+    for (const Path path : kPaths) {
+        const Fields got = read(kind, path, row);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(got.value(it.key(), QStringLiteral("<absent>")) == it.value(),
+                     qPrintable(QStringLiteral("%1 by %2: \"%3\"").arg(it.key(), nameOf(path), got.value(it.key()))));
+    }
 }
 
 void TestRecords::failsRow_data()
@@ -214,15 +260,132 @@ void TestRecords::failsRow()
     QFETCH(QString, kind);
     QFETCH(QByteArray, row);
     QFETCH(QString, key);
-    const JsonValue value = platform::parseJson(row);
-    try {
-        read(kind, value);
-        QFAIL("the row was read");
-    } catch (const platform::TypeError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("is not a subtype of type")), qPrintable(error.message()));
-        if (!key.isEmpty())
-            QVERIFY2(error.message().contains(QLatin1Char('"') + key + QLatin1Char('"')), qPrintable(error.message()));
+    QString messages[2];
+    for (const Path path : kPaths) {
+        try {
+            read(kind, path, row);
+            QFAIL(qPrintable(QStringLiteral("the row was read by ") + nameOf(path)));
+        } catch (const platform::TypeError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("is not a subtype of type")), qPrintable(error.message()));
+            if (!key.isEmpty())
+                QVERIFY2(error.message().contains(QLatin1Char('"') + key + QLatin1Char('"')), qPrintable(error.message()));
+            messages[int(path)] = error.message();
+        }
     }
+    // Word for word the same message, whichever way the row came.
+    QCOMPARE(messages[int(Path::Rows)], messages[int(Path::Tree)]);
+}
+
+void TestRecords::readsReplyInItsCharset_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("name"); // the bytes of the product's name as the server sent them
+    QTest::addColumn<QString>("expected");
+
+    const QString pao = QString::fromUtf8("PÃO FRANCÊS ç");
+    const QByteArray latin1 = pao.toLatin1();
+    QTest::newRow("utf-8") << QByteArray("application/json; charset=utf-8") << pao.toUtf8() << pao;
+    QTest::newRow("utf-8 with a byte-order mark") << QByteArray("application/json; charset=UTF-8") << pao.toUtf8() << pao;
+    QTest::newRow("utf-8 named, broken byte") << QByteArray("application/json; charset=utf-8") << QByteArray("P\xC3O")
+        << QString::fromUtf8("P\xEF\xBF\xBDO");
+    QTest::newRow("iso-8859-1") << QByteArray("application/json; charset=ISO-8859-1") << latin1 << pao;
+    QTest::newRow("no charset is iso-8859-1") << QByteArray("application/json") << latin1 << pao;
+    QTest::newRow("unknown charset is iso-8859-1") << QByteArray("text/plain; charset=x-nao-existe") << latin1 << pao;
+    QTest::newRow("utf-8 bytes without a charset") << QByteArray("application/json") << pao.toUtf8() << QString::fromLatin1(pao.toUtf8());
+    if (QStringDecoder("windows-1252").isValid())
+        QTest::newRow("windows-1252") << QByteArray("application/json; charset=windows-1252") << QByteArray("\x80 5") << QString::fromUtf8("€ 5");
+}
+
+void TestRecords::readsReplyInItsCharset()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, expected);
+
+    platform::HttpResponse response;
+    response.status = 200;
+    response.contentType = contentType;
+    if (QByteArray(QTest::currentDataTag()).contains("byte-order mark"))
+        response.body = "\xEF\xBB\xBF";
+    // A document id as a number keeps its text in any charset.
+    response.body += R"([{"cod_prod":"1","descricao":")" + name + R"(","DOCUMENTO":20240115000123}])";
+
+    const RecordList<Prods> prods = rules::readAll<Prods>(StoreServer::replyJson(response));
+    QCOMPARE(int(prods.size()), 1);
+    QCOMPARE(prods.front()->descricao, expected);
+    // The same as the reply's decoded text read through the tree.
+    QCOMPARE(Prods::fromJson(platform::parseJson(response.text()).items().front()).descricao, expected);
+    QCOMPARE(Prods::fromJson(StoreServer::parseReply(response).items().front()).descricao, expected);
+
+    const RecordList<Comanda> comandas = rules::readAll<Comanda>(StoreServer::replyJson(response));
+    QCOMPARE(comandas.front()->documento, QStringLiteral("20240115000123"));
+}
+
+void TestRecords::rowReaderKeepsRowsBeforeABadRow()
+{
+    const QByteArray good = R"({"cod_prod":"1","descricao":"A"})";
+    const QByteArray bad = R"({"cod_prod":"2","descricao":43.72})";
+
+    // A bad row: the rows before it are read, the rest only checked, the failure handed back.
+    auto read = rules::readRows<Prods>(platform::JsonBytes('[' + good + ',' + bad + ',' + good + ']'));
+    QVERIFY(read.isArray);
+    QCOMPARE(read.count, std::size_t(3));
+    QCOMPARE(int(read.rows.size()), 1);
+    QCOMPARE(read.rows.front()->descricao, QStringLiteral("A"));
+    QVERIFY_THROWS_EXCEPTION(platform::TypeError, read.rethrowFailure());
+    QVERIFY_THROWS_EXCEPTION(platform::TypeError, rules::readAll<Prods>(platform::JsonBytes('[' + good + ',' + bad + ']')));
+
+    // Text that is not JSON is an invalid answer wherever its fault lies, a bad row before it or not.
+    QVERIFY_THROWS_EXCEPTION(platform::FormatError, rules::readRows<Prods>(platform::JsonBytes('[' + good + ',' + bad + ",tru]")));
+    QVERIFY_THROWS_EXCEPTION(platform::FormatError, rules::readRows<Prods>(platform::JsonBytes('[' + good + ",{\"a\":1.2.3}]")));
+    QVERIFY_THROWS_EXCEPTION(platform::FormatError, rules::readRows<Prods>(platform::JsonBytes('[' + good + "] x")));
+    QVERIFY_THROWS_EXCEPTION(platform::FormatError, rules::readRows<Prods>(platform::JsonBytes("<html>Erro</html>")));
+    QVERIFY_THROWS_EXCEPTION(platform::FormatError, rules::readRows<Prods>(platform::JsonBytes("{\"a\":[1,}")));
+
+    // JSON that is no list: nothing read, the list's type error.
+    read = rules::readRows<Prods>(platform::JsonBytes(R"({"result":["777"]})"));
+    QVERIFY(!read.isArray);
+    QVERIFY(read.rows.empty());
+    try {
+        read.rethrowFailure();
+        QFAIL("no failure");
+    } catch (const platform::TypeError &error) {
+        QCOMPARE(error.message(), QStringLiteral("type 'Map' is not a subtype of type 'List<dynamic>'"));
+    }
+
+    read = rules::readRows<Prods>(platform::JsonBytes(" [ ] "));
+    QVERIFY(read.isArray && read.rows.empty() && !read.failure);
+}
+
+void TestRecords::comandaRangeIsSixtyFourBit_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("last");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("past 32 bits") << QByteArray(R"({"FAIXA_INICIAL":"2147483648","FAIXA_FINAL":"3000000000"})")
+                                  << qint64(2147483648LL) << qint64(3000000000LL) << false;
+    QTest::newRow("small") << QByteArray(R"({"FAIXA_INICIAL":"100","FAIXA_FINAL":"199"})") << qint64(100) << qint64(199) << false;
+    QTest::newRow("not an integer") << QByteArray(R"({"FAIXA_INICIAL":"1","FAIXA_FINAL":"3e9"})") << qint64(5) << qint64(6) << true;
+    QTest::newRow("missing bound") << QByteArray(R"({"FAIXA_INICIAL":"1"})") << qint64(5) << qint64(6) << true;
+}
+
+void TestRecords::comandaRangeIsSixtyFourBit()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(qint64, first);
+    QFETCH(qint64, last);
+    QFETCH(bool, fails);
+    ConfigService::faixaInicial = 5;
+    ConfigService::faixaFinal = 6;
+    const PreConfig config = *rules::readAll<PreConfig>(platform::JsonBytes('[' + row + ']')).front();
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(platform::FormatError, ConfigService::setFaixa(config));
+    else
+        ConfigService::setFaixa(config);
+    // A bad bound leaves the whole range as it was.
+    QCOMPARE(ConfigService::faixaInicial, first);
+    QCOMPARE(ConfigService::faixaFinal, last);
 }
 
 void TestRecords::writesBackInOrder_data()

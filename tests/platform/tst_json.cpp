@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/json.h"
 
+#include <QStringList>
 #include <QTest>
 
 using namespace platform;
@@ -30,6 +31,37 @@ private slots:
             value = value.items().front();
         QVERIFY(value.isNumber());
         QCOMPARE(value.toText(), text);
+
+        // The same text through the row reader, as a member of a row.
+        QString seen;
+        forEachRow(JsonBytes("[{\"n\":" + json + "}]"), [&](const JsonRow &row) { seen = row.find(u"n")->toText(); });
+        if (!json.startsWith('['))
+            QCOMPARE(seen, text);
+    }
+
+    void assignmentFromInsideItself()
+    {
+        // The source lives inside the value it is assigned to: the array or object that holds it
+        // must outlive the copy.
+        JsonValue list = parseJson(QByteArray(R"([[1,{"a":"x"}],2])"));
+        list = list.items().front();
+        QCOMPARE(list.items().size(), size_t(2));
+        list = list.items().back();
+        QCOMPARE(list.find(u"a")->text(), QStringLiteral("x"));
+        list = *list.find(u"a");
+        QVERIFY(list.isString());
+        QCOMPARE(list.text(), QStringLiteral("x"));
+
+        JsonValue map = parseJson(QByteArray(R"({"inner":{"deeper":[true]}})"));
+        map = JsonValue(*map.find(u"inner"));
+        map = std::move(const_cast<JsonValue &>(*map.find(u"deeper")));
+        QVERIFY(map.isArray());
+        QVERIFY(map.items().front().toBool());
+
+        JsonValue self = parseJson(QByteArray("[1]"));
+        const JsonValue &alias = self;
+        self = alias;
+        QCOMPARE(self.items().front().text(), QStringLiteral("1"));
     }
 
     void objectsKeepArrivalOrderAndNulls()
@@ -63,6 +95,92 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(FormatError, parseJson(json));
+        // The row reader finds the same faults, also in rows it is only checking.
+        QVERIFY_THROWS_EXCEPTION(FormatError, forEachRow(JsonBytes(json), [](const JsonRow &) {}));
+        if (json.startsWith('[') && json.size() > 1) {
+            const QByteArray afterARow = "[{\"a\":1}," + json.mid(1);
+            QVERIFY_THROWS_EXCEPTION(FormatError, forEachRow(JsonBytes(afterARow), [](const JsonRow &) { throw TypeError(QStringLiteral("x")); }));
+        }
+    }
+
+    void rowReaderGivesRowsInOrder()
+    {
+        QStringList seen;
+        const JsonRowsVisit visit = forEachRow(JsonBytes(R"([{"k":"a","n":1.50,"z":null},"t",{"k":"b","k":"c"},{}])"), [&](const JsonRow &row) {
+            if (!row.isObject()) {
+                seen << row.kindName();
+                return;
+            }
+            const JsonRowValue *k = row.find(u"k");
+            seen << (k ? k->text() : QStringLiteral("-"));
+            if (const JsonRowValue *n = row.find(u"n"))
+                seen << n->kindName() + QLatin1Char(':') + n->toText();
+            if (const JsonRowValue *z = row.find(u"z"))
+                seen << z->kindName();
+        });
+        QVERIFY(visit.isArray);
+        QCOMPARE(visit.count, std::size_t(4));
+        QVERIFY(!visit.failure);
+        QCOMPARE(seen, (QStringList{"a", "double:1.50", "Null", "String", "b", "-"}));
+
+        // The visitor's first failure comes back; later rows are not visited.
+        int visited = 0;
+        const JsonRowsVisit failed = forEachRow(JsonBytes("[{},{},{}]"), [&](const JsonRow &) {
+            if (++visited == 2)
+                throw TypeError(QStringLiteral("segunda"));
+        });
+        QCOMPARE(visited, 2);
+        QCOMPARE(failed.count, std::size_t(3));
+        QVERIFY_THROWS_EXCEPTION(TypeError, std::rethrow_exception(failed.failure));
+
+        const JsonRowsVisit notAList = forEachRow(JsonBytes(R"({"a":[1]})"), [](const JsonRow &) { QFAIL("visited"); });
+        QVERIFY(!notAList.isArray);
+        QCOMPARE(notAList.kindName, QStringLiteral("Map"));
+    }
+
+    void rowTextsAreOrdinaryStrings()
+    {
+        // Texts of many rows share blocks; each must still behave as a QString of its own: outlive
+        // the walk, end in a zero, copy itself out when changed, and read as QString::fromUtf8.
+        const QString longText(3000, QLatin1Char('x'));
+        QByteArray json = "[";
+        for (int i = 0; i < 300; ++i)
+            json += QStringLiteral(R"({"a":"a%1","b":"ação %1","c":"\ufeffbom","f":"x\ufeffy","d":"%2","e":"UN"},)").arg(i).arg(i == 7 ? longText : QString()).toUtf8();
+        json.back() = ']';
+        std::vector<QString> texts;
+        forEachRow(JsonBytes(json), [&](const JsonRow &row) {
+            for (QStringView key : {u"a", u"b", u"c", u"d", u"e", u"f"})
+                texts.push_back(row.find(key)->text());
+        });
+        QCOMPARE(texts.size(), size_t(1800));
+        QCOMPARE(texts[0], QStringLiteral("a0"));
+        QCOMPARE(texts[1], QString::fromUtf8("ação 0"));
+        // U+FEFF as QString::fromUtf8 (and so the tree) reads it: dropped at the start, kept inside.
+        QCOMPARE(texts[2], QString::fromUtf8("\xEF\xBB\xBF" "bom"));
+        QCOMPARE(texts[5], QString::fromUtf8("x\xEF\xBB\xBFy"));
+        QCOMPARE(texts[5].size(), 3);
+        QCOMPARE(parseJson(QByteArray(R"(["\ufeffbom","x\ufeffy"])")).items()[0].text(), texts[2]);
+        QCOMPARE(texts[7 * 6 + 3], longText);
+        QVERIFY(texts[3].isEmpty());
+        QCOMPARE(texts[1798], QStringLiteral("UN"));
+        for (const QString &text : texts)
+            QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(text.utf16())), text);
+
+        // Changing one text leaves its neighbours in the block alone.
+        texts[0].append(QStringLiteral("XYZ"));
+        texts[6].replace(0, 1, QStringLiteral("#"));
+        QCOMPARE(texts[0], QStringLiteral("a0XYZ"));
+        QCOMPARE(texts[1], QString::fromUtf8("ação 0"));
+        QCOMPARE(texts[6], QStringLiteral("#1"));
+        QCOMPARE(texts[7], QString::fromUtf8("ação 1"));
+
+        // The last holder of a block may grow in place.
+        QString last = texts[7];
+        texts.clear();
+        last.append(QString(500, QLatin1Char('y')));
+        QCOMPARE(last.size(), 506);
+        QVERIFY(last.startsWith(QString::fromUtf8("ação 1")));
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(last.utf16())), last);
     }
 
     void writerKeepsKeyOrderCompact()

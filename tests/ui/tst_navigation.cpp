@@ -5,6 +5,8 @@
 
 #include "platform/ui/dialogs.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QtTest>
@@ -23,6 +25,8 @@ class ProductsPage : public QWidget
 {
     Q_OBJECT
 };
+
+using platform::ui::RouteEnd;
 
 namespace {
 
@@ -51,6 +55,12 @@ private slots:
     void pushReturningTo();
     void unguardedPushOpensTheHomeScreenOnce();
     void pendingPushesEndWithNoneWhenTheNavigatorGoes();
+    void pushesTellHowTheRouteEnded_data();
+    void pushesTellHowTheRouteEnded();
+    void removedRoutesCompleteOnceTheNewRouteStands();
+    void aClaimRefusedChangesNothingAndIsUsedOnce();
+    void removalBringsNoWayBack();
+    void topRouteTakesTheFocus();
     void pageSlidesInOnAnEaseCurveAndBackOut();
 };
 
@@ -101,7 +111,9 @@ void TestNavigation::pushAndRemoveUntilIsGuardedToo()
     auto accepted = watch(Navigation::slidePushAndRemoveUntil(ui.home, new PageB));
     QCOMPARE(ui.navigator->routeNames(), QStringList{"PageB"});
     QVERIFY(!accepted->done);
-    // The routes taken away are over for whoever waited on them.
+    // The routes taken away are over for whoever waited on them, from the event loop.
+    QVERIFY(!first->done);
+    QCoreApplication::processEvents();
     QVERIFY(first->done);
     QVERIFY(!first->value.isValid());
     QVERIFY(!Navigation::mounted(ui.home));
@@ -348,6 +360,137 @@ void TestNavigation::pageSlidesInOnAnEaseCurveAndBackOut()
     animations[0]->setCurrentTime(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(closing.isNull());
+}
+
+void TestNavigation::pushesTellHowTheRouteEnded_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("popped with a value") << "pop value" << int(RouteEnd::How::Popped) << QVariant(QStringLiteral("ok"));
+    QTest::newRow("popped with none") << "pop" << int(RouteEnd::How::Popped) << QVariant();
+    QTest::newRow("refused by the guard") << "refuse" << int(RouteEnd::How::Refused) << QVariant();
+    QTest::newRow("removed with the stack") << "remove all" << int(RouteEnd::How::Removed) << QVariant();
+    QTest::newRow("its page destroyed") << "destroy" << int(RouteEnd::How::Removed) << QVariant();
+    QTest::newRow("navigator gone") << "navigator gone" << int(RouteEnd::How::Removed) << QVariant();
+}
+
+void TestNavigation::pushesTellHowTheRouteEnded()
+{
+    QFETCH(QString, ending);
+    QFETCH(int, how);
+    QFETCH(QVariant, value);
+    auto ui = std::make_unique<UiFixture>();
+    if (ending == "refuse")
+        watch(Navigation::slidePush(ui->home, new PageB));
+    auto end = watch(Navigation::slidePush(Navigation::claimPush(), ui->home, new PageA));
+    QWidget *page = topPage(ui->navigator);
+    ui->clock.advance(600);
+    if (ending == "pop value")
+        Navigation::pop<QString>(page, QStringLiteral("ok"));
+    else if (ending == "pop")
+        Navigation::pop(page);
+    else if (ending == "remove all")
+        watch(Navigation::slidePushAndRemoveUntil(Navigation::claimPush(), page, new PageB));
+    else if (ending == "destroy")
+        delete page;
+    else if (ending == "navigator gone")
+        ui.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(end->done);
+    QCOMPARE(int(end->value.how), how);
+    QCOMPARE(end->value.value, value);
+    QCOMPARE(end->value.popped(), how == int(RouteEnd::How::Popped));
+}
+
+void TestNavigation::removedRoutesCompleteOnceTheNewRouteStands()
+{
+    UiFixture ui;
+    // What a screen does when it is "returned to" must not run inside the push that removes it,
+    // nor see the old stack.
+    QStringList seen;
+    auto returnStep = [](platform::ui::Navigator *navigator, QCoro::Task<RouteEnd> push, QStringList *seen) -> QCoro::Task<> {
+        const RouteEnd end = co_await push;
+        *seen << navigator->routeNames().join(QLatin1Char(',')) + (end.popped() ? " popped" : " removed");
+    };
+    auto step = returnStep(ui.navigator, Navigation::slidePush(Navigation::claimPush(), ui.home, new PageA), &seen);
+    ui.clock.advance(600);
+    watch(Navigation::slidePushAndRemoveUntil(Navigation::claimPush(), topPage(ui.navigator), new PageB));
+    QVERIFY(seen.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, QStringList{"PageB removed"});
+}
+
+void TestNavigation::aClaimRefusedChangesNothingAndIsUsedOnce()
+{
+    UiFixture ui;
+    PushClaim first = Navigation::claimPush();
+    QVERIFY(bool(first));
+    ui.clock.advance(599);
+    QVERIFY(!Navigation::claimPush());
+    ui.clock.advance(1);
+    // The accepted claim is what the guard counted: 600 ms after it, a new claim goes through.
+    PushClaim second = Navigation::claimPush();
+    QVERIFY(bool(second));
+    watch(Navigation::slidePush(std::move(second), ui.home, new PageA));
+    QCOMPARE(ui.navigator->depth(), 2);
+    // A claim pushes one page: the moved-from claim pushes nothing.
+    QPointer<QWidget> extra = new PageB;
+    auto again = watch(Navigation::slidePush(std::move(second), ui.home, extra));
+    QVERIFY(again->done);
+    QCOMPARE(int(again->value.how), int(RouteEnd::How::Refused));
+    QVERIFY(extra.isNull());
+    QCOMPARE(ui.navigator->depth(), 2);
+}
+
+void TestNavigation::removalBringsNoWayBack()
+{
+    UiFixture ui;
+    int built = 0;
+    auto result = watch(Navigation::slidePushReturningTo<QString, ProductsPage>(ui.home, new PageA, [&built] {
+        ++built;
+        return new ProductsPage;
+    }));
+    ui.clock.advance(600);
+    watch(Navigation::slidePushAndRemoveUntil(topPage(ui.navigator), new PageB));
+    QCoreApplication::processEvents();
+    QVERIFY(result->done);
+    QCOMPARE(built, 0);
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"PageB"});
+}
+
+void TestNavigation::topRouteTakesTheFocus()
+{
+    UiFixture ui;
+    QApplication::setActiveWindow(ui.window.get());
+    auto *page = new PageA;
+    auto *field = new QLineEdit(page);
+    page->setFocusProxy(field);
+    watch(Navigation::slidePush(ui.home, page));
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    // A sheet takes none: the field being typed keeps it.
+    auto *sheetContent = new QWidget;
+    sheetContent->setFixedHeight(100);
+    watch(platform::ui::showBottomSheet(page, sheetContent));
+    QCOMPARE(QApplication::focusWidget(), field);
+    Navigation::pop(sheetContent);
+
+    // A dialog on top takes it from the covered field; its own named field gets it.
+    auto *dialogContent = new QWidget;
+    auto *code = new QLineEdit(dialogContent);
+    dialogContent->setFocusProxy(code);
+    watch(platform::ui::showDialog(page, dialogContent));
+    QCOMPARE(QApplication::focusWidget(), code);
+    // Closed, the page below becomes the top route again and its field gets the focus back.
+    Navigation::pop(dialogContent);
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    // The window's own focus call (the host's on each activation) reaches the top route.
+    ui.window->setFocusProxy(ui.navigator);
+    field->clearFocus();
+    ui.window->setFocus();
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 QTEST_MAIN(TestNavigation)

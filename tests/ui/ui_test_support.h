@@ -7,6 +7,7 @@
 #include "platform/manual_clock.h"
 #include "platform/ui/navigator.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QVariant>
 #include <QVBoxLayout>
@@ -64,6 +65,8 @@ public:
     ~UiFixture()
     {
         window.reset();
+        // Routes the navigator took with it complete from the event loop: let them.
+        QCoreApplication::processEvents();
         platform::ui::Navigator::setAnimationsEnabled(false);
         platform::Clock::setInstance(nullptr);
     }

@@ -119,4 +119,23 @@ SimReply imprimirCozinha(StoreState &state, const SimCall &call)
     return writeReply(state.imprimirCozinha(call.args[1], call.args[2], call.receivedMs));
 }
 
+// Body: [{"DESCRICAO":..,"CHK_ATIVO":..}, ...], texts.
+SimReply postListaImpressao(StoreState &state, const SimCall &call)
+{
+    if (!call.args.isEmpty())
+        return malformed(call, QStringLiteral("argumento inesperado"));
+    const auto body = readBody(call);
+    if (!body)
+        return malformed(call, QStringLiteral("corpo da requisição não é JSON"));
+    bool valid = body->is_array() && !body->empty() && allObjects(*body);
+    for (const Json &row : valid ? *body : Json::array()) {
+        const auto descricao = row.find("DESCRICAO");
+        const auto ativo = row.find("CHK_ATIVO");
+        valid = valid && descricao != row.end() && descricao->is_string() && ativo != row.end() && ativo->is_string();
+    }
+    if (!valid)
+        return malformed(call, QStringLiteral("esperada uma lista de objetos com \"DESCRICAO\" e \"CHK_ATIVO\""));
+    return writeReply(state.inserirListas(*body));
+}
+
 } // namespace storesim

@@ -30,6 +30,11 @@ SimReply acrescimoComanda(StoreState &state, const SimCall &call);
 SimReply atualizarComanda(StoreState &state, const SimCall &call);
 SimReply imprimirCozinha(StoreState &state, const SimCall &call);
 
+// Printers and print lists.
+SimReply getImpressoras(StoreState &state, const SimCall &call);
+SimReply getListaImpressao(StoreState &state, const SimCall &call);
+SimReply postListaImpressao(StoreState &state, const SimCall &call);
+
 // Employees.
 SimReply loginFunc(StoreState &state, const SimCall &call);
 

@@ -90,6 +90,16 @@ SimReply getConfigMobile(StoreState &state, const SimCall &call)
     return plainRead(call, state.seed().configMobile);
 }
 
+SimReply getImpressoras(StoreState &state, const SimCall &call)
+{
+    return plainRead(call, state.seed().impressoras);
+}
+
+SimReply getListaImpressao(StoreState &state, const SimCall &call)
+{
+    return plainRead(call, state.listasImpressao());
+}
+
 SimReply getServerTime(StoreState &, const SimCall &call)
 {
     if (!call.args.isEmpty())

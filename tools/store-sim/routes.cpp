@@ -24,6 +24,9 @@ const std::vector<Route> &routes()
         {QStringLiteral("func_AcrescimoComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, acrescimoComanda, false},
         {QStringLiteral("func_AtualizarComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, atualizarComanda, false},
         {QStringLiteral("func_ImprimirCozinha"), PathWord::Tvesmar, Segment::Required, Method::Get, imprimirCozinha, false},
+        {QStringLiteral("func_GetImpressoras"), PathWord::Tvesmar, Segment::Required, Method::Get, getImpressoras, true},
+        {QStringLiteral("func_GetListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressao, false},
+        {QStringLiteral("func_PostListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Post, postListaImpressao, false},
         {QStringLiteral("func_LoginFunc"), PathWord::Tvesmar, Segment::Required, Method::Post, loginFunc, false},
     };
     return table;

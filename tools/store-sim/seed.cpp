@@ -51,6 +51,8 @@ std::optional<Seed> parseSeed(std::string_view text, QString *error)
         || !takeRows(*root, "observacoes", seed.observacoes, error)
         || !takeRows(*root, "configuracao", seed.configuracao, error)
         || !takeRows(*root, "configMobile", seed.configMobile, error)
+        || !takeRows(*root, "impressoras", seed.impressoras, error)
+        || !takeRows(*root, "listasImpressao", seed.listasImpressao, error)
         || !takeRows(*root, "comandas", seed.comandas, error))
         return std::nullopt;
 
@@ -111,6 +113,8 @@ Json seedToJson(const Seed &seed)
     root["observacoes"] = seed.observacoes;
     root["configuracao"] = seed.configuracao;
     root["configMobile"] = seed.configMobile;
+    root["impressoras"] = seed.impressoras;
+    root["listasImpressao"] = seed.listasImpressao;
     root["comandas"] = seed.comandas;
     return root;
 }

@@ -30,6 +30,9 @@ struct Seed
     Json observacoes = Json::array();
     Json configuracao = Json::array();
     Json configMobile = Json::array();
+    // Printers and print lists, rows as the store answers them.
+    Json impressoras = Json::array();
+    Json listasImpressao = Json::array();
     // Open comandas: header keys (DOCUMENTO, NUM_COMANDA, DATA, HORA, MESA, CONTATO) and
     // "itens", a list of item rows.
     Json comandas = Json::array();

@@ -116,6 +116,7 @@ void StoreState::reset()
 {
     m_comandas.clear();
     m_kitchenPrints.clear();
+    m_listasImpressao = m_seed.listasImpressao;
     m_nextDocumento = 1;
     m_nextAutonum = 1;
     for (const Json &header : m_seed.comandas) {
@@ -354,6 +355,21 @@ WriteOutcome StoreState::imprimirCozinha(const QString &comanda, const QString &
     print.resposta = print.autonums.isEmpty() ? nadaAImprimir : QStringLiteral("777");
     m_kitchenPrints.push_back(print);
     return print.autonums.isEmpty() ? nadaAImprimir : QString();
+}
+
+WriteOutcome StoreState::inserirListas(const Json &rows)
+{
+    qint64 next = 1;
+    for (const Json &lista : m_listasImpressao)
+        next = std::max(next, textOf(lista.value("COD_LISTA", Json())).toLongLong() + 1);
+    for (const Json &row : rows) {
+        Json lista = Json::object();
+        lista["COD_LISTA"] = std::to_string(next++);
+        lista["DESCRICAO"] = row["DESCRICAO"];
+        lista["CHK_ATIVO"] = row["CHK_ATIVO"];
+        m_listasImpressao.push_back(std::move(lista));
+    }
+    return {};
 }
 
 OpenComanda *StoreState::findByNumero(int numero)

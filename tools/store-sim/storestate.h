@@ -51,6 +51,7 @@ public:
     Json comandasAbertas(const std::pair<int, int> *faixa) const;
     Json itensDaComanda(int numero) const;
     Json login(const Json &body) const;
+    const Json &listasImpressao() const { return m_listasImpressao; }
 
     // Writes. Each gives "" when done, or the message the store answers.
     WriteOutcome inserir(const Json &header, const Json &itens, const QDateTime &now);
@@ -59,6 +60,8 @@ public:
     WriteOutcome acrescimo(const QString &documento, const QString &percentual);
     WriteOutcome trocarMesa(const QString &documento, const QString &mesa);
     WriteOutcome imprimirCozinha(const QString &comanda, const QString &lista, qint64 receivedMs);
+    // Adds each row (DESCRICAO and CHK_ATIVO) as a new print list under the next free COD_LISTA.
+    WriteOutcome inserirListas(const Json &rows);
 
     const std::vector<KitchenPrint> &kitchenPrints() const { return m_kitchenPrints; }
     const std::vector<OpenComanda> &comandas() const { return m_comandas; }
@@ -71,6 +74,7 @@ private:
     Seed m_seed;
     std::vector<OpenComanda> m_comandas;
     std::vector<KitchenPrint> m_kitchenPrints;
+    Json m_listasImpressao = Json::array();
     qint64 m_nextDocumento = 1;
     qint64 m_nextAutonum = 1;
 };

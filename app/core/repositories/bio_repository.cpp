@@ -7,20 +7,33 @@
 #include "platform/errors.h"
 
 using platform::console;
-using platform::JsonValue;
 
 namespace {
 
-int employeeCode(const JsonValue &row)
+qint64 employeeCode(const platform::JsonRow &row)
 {
-    const JsonValue *value = row.find(u"COD_FUN");
+    const platform::JsonRowValue *value = row.find(u"COD_FUN");
     const QString text = value ? value->toText() : QStringLiteral("null");
     bool ok = false;
-    const int code = text.toInt(&ok, 10);
+    const qint64 code = text.toLongLong(&ok, 10);
     if (!ok)
         throw platform::FormatError(QStringLiteral("COD_FUN não é um número inteiro: \"%1\"").arg(text));
     return code;
 }
+
+// One enrolled fingerprint: the employee's code and the template.
+struct Digital
+{
+    qint64 codFun = 0;
+    QString fingerprint;
+
+    static Digital fromJson(const platform::JsonRow &value)
+    {
+        const platform::JsonRow &row = rules::row(value);
+        const qint64 code = employeeCode(row);
+        return Digital{code, rules::required(row, u"TEMPLATE")};
+    }
+};
 
 } // namespace
 
@@ -32,20 +45,20 @@ QCoro::Task<QString> BioRepository::retornaDigitais()
         const auto response = co_await StoreServer::get(url, StoreServer::kReadTimeoutMillis);
         console(QStringLiteral("[BioRepository] Status HTTP: %1").arg(response.status));
 
-        const JsonValue body = StoreServer::parseReply(response);
-        const auto &rows = rules::rows(body);
-        console(QStringLiteral("[BioRepository] %1 digitais recebidas do servidor").arg(rows.size()));
+        // The rows before a bad one are still handed on, one at a time, before the failure counts.
+        const auto read = rules::readRows<Digital>(StoreServer::replyJson(response));
+        if (!read.isArray)
+            read.rethrowFailure();
+        console(QStringLiteral("[BioRepository] %1 digitais recebidas do servidor").arg(read.count));
         int loaded = 0;
-        for (const auto &element : rows) {
-            const JsonValue &row = rules::row(element);
-            const int code = employeeCode(row);
-            QString fingerprint = rules::required(row, u"TEMPLATE");
+        for (const auto &digital : read.rows) {
             // The template itself is biometric data and never goes to the console.
-            console(QStringLiteral("[BioRepository] Cadastrando digital — COD_FUN: %1").arg(code));
-            co_await BioService::addDigitalAvailableReader(code, std::move(fingerprint));
+            console(QStringLiteral("[BioRepository] Cadastrando digital — COD_FUN: %1").arg(digital->codFun));
+            co_await BioService::addDigitalAvailableReader(digital->codFun, digital->fingerprint);
             ++loaded;
         }
-        console(QStringLiteral("[BioRepository] Carregamento concluído: %1/%2 digitais cadastradas no leitor").arg(loaded).arg(rows.size()));
+        read.rethrowFailure();
+        console(QStringLiteral("[BioRepository] Carregamento concluído: %1/%2 digitais cadastradas no leitor").arg(loaded).arg(read.count));
     } catch (...) {
         console(QStringLiteral("[BioRepository] ERRO ao carregar digitais: ") + platform::errorText(std::current_exception()));
     }

@@ -21,5 +21,5 @@ public:
     QCoro::Task<RecordSnapshot<Comanda>> retornaJson();
 
     // The items of comanda `numComanda`, in the server's order. Waits at most 15 s.
-    QCoro::Task<RecordList<CmdProds>> retornaJsonp(int numComanda);
+    QCoro::Task<RecordList<CmdProds>> retornaJsonp(qint64 numComanda);
 };

@@ -38,10 +38,10 @@ QCoro::Task<> FuncRepository::retornaFunc()
         const auto response = co_await StoreServer::get(url);
         console(QStringLiteral("[FuncRepository] Status HTTP: %1").arg(response.status));
 
-        const platform::JsonValue body = StoreServer::parseReply(response);
-        read.emplace();
-        for (const auto &row : rules::rows(body))
-            read->push_back(std::make_shared<const Funcs>(Funcs::fromJson(row)));
+        // Not JSON throws here, before the lists are touched; a bad row comes back in `rowsRead`.
+        auto rowsRead = rules::readRows<Funcs>(StoreServer::replyJson(response));
+        read.emplace(std::move(rowsRead.rows));
+        rowsRead.rethrowFailure();
         QList<qint64> codes;
         codes.reserve(qsizetype(read->size()));
         for (const auto &func : *read)

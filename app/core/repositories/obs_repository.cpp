@@ -8,5 +8,5 @@ QCoro::Task<RecordList<Pre_obs>> ObsRepository::retornaObs()
     const auto response = co_await StoreServer::get(StoreServer::address(
         QStringLiteral("func_GetObservacoes"), QStringLiteral("/ID_DEPARTAMENTO IS NOT NULL and (CHK_ATIVO='T' or CHK_ATIVO is null)")));
     platform::console(QString::number(response.status));
-    co_return rules::readAll<Pre_obs>(StoreServer::parseReply(response));
+    co_return rules::readAll<Pre_obs>(StoreServer::replyJson(response));
 }

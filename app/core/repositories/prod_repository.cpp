@@ -51,11 +51,9 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     // code is not a number.
     std::optional<RecordList<Prods>> loaded;
     try {
-        const platform::JsonValue body = StoreServer::parseReply(response);
-        const auto &rows = rules::rows(body);
-        fresh->reserve(rows.size());
-        for (const auto &row : rows)
-            fresh->push_back(std::make_shared<const Prods>(Prods::fromJson(row)));
+        auto rowsRead = rules::readRows<Prods>(StoreServer::replyJson(response));
+        *fresh = std::move(rowsRead.rows);
+        rowsRead.rethrowFailure();
         loaded = *fresh;
         sortByCode(*loaded);
     } catch (...) {
@@ -93,9 +91,9 @@ QCoro::Task<> ProdRepository::retornaBarras()
     // Published once, with the rows read before any failure.
     RecordList<Barras> read;
     try {
-        const platform::JsonValue body = StoreServer::parseReply(response);
-        for (const auto &row : rules::rows(body))
-            read.push_back(std::make_shared<const Barras>(Barras::fromJson(row)));
+        auto rowsRead = rules::readRows<Barras>(StoreServer::replyJson(response));
+        read = std::move(rowsRead.rows);
+        rowsRead.rethrowFailure();
     } catch (...) {
         platform::console(platform::errorText(std::current_exception()));
     }

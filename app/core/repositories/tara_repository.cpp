@@ -14,9 +14,9 @@ QCoro::Task<> TaraRepository::retornaTaras()
     try {
         const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetProdutoTara")));
         read.emplace();
-        const platform::JsonValue body = StoreServer::parseReply(response);
-        for (const auto &row : rules::rows(body))
-            read->push_back(std::make_shared<const ProdTara>(ProdTara::fromJson(row)));
+        auto rowsRead = rules::readRows<ProdTara>(StoreServer::replyJson(response));
+        *read = std::move(rowsRead.rows);
+        rowsRead.rethrowFailure();
     } catch (...) {
         platform::console(QStringLiteral("[TaraRepository] Erro ao buscar taras: ") + platform::errorText(std::current_exception()));
     }

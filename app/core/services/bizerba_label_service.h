@@ -18,12 +18,13 @@ class BizerbaLabelService
 public:
     BizerbaLabelService() = default;
 
-    // Prints the label of a weighed item: none on success, else the message to show.
-    QCoro::Task<std::optional<QString>> imprimirEtiquetaItem(QString numComanda, QString descricao, double pesoKg,
-                                                             double precoKg, double taraKg, double total,
-                                                             QString obs = {});
+    // Prints the label of a weighed item: none on success, else the message to show. (The
+    // service keeps nothing: callers may make one per call or call it on the class.)
+    static QCoro::Task<std::optional<QString>> imprimirEtiquetaItem(QString numComanda, QString descricao, double pesoKg,
+                                                                    double precoKg, double taraKg, double total,
+                                                                    QString obs = {});
     // Prints a test label with the live weight; the message to show.
-    QCoro::Task<QString> imprimirEtiquetaTeste();
+    static QCoro::Task<QString> imprimirEtiquetaTeste();
 
     // The host's label layout path ("" outside Bizerba mode or when it has none).
     static QCoro::Task<QString> getLayout();

@@ -45,9 +45,9 @@ QCoro::Task<> CmdService::addTaxa(QString documento, QString acrescimo)
     body["documento"] = utf8(documento);
     body["acrescimo"] = utf8(acrescimo);
     const auto response = co_await StoreServer::post(StoreServer::address(QStringLiteral("func_AcrescimoComanda")), body);
-    const QString text = response.text();
-    platform::console(QStringLiteral("[DEBUG TAXA] addTaxa acre=%1 -> status=%2, body='%3'").arg(acrescimo, QString::number(response.status), text));
-    rules::row(platform::parseJson(text));
+    // The server's body is not logged: what a store server answers is not ours to copy to the console.
+    platform::console(QStringLiteral("[DEBUG TAXA] addTaxa acre=%1 -> status=%2").arg(acrescimo, QString::number(response.status)));
+    rules::row(StoreServer::parseReply(response));
 }
 
 QCoro::Task<> CmdService::trocaMesa(QString documento, QString mesa)

@@ -7,10 +7,10 @@
 
 namespace {
 
-int parseBound(const QString &text)
+qint64 parseBound(const QString &text)
 {
     bool ok = false;
-    const int value = text.toInt(&ok, 10);
+    const qint64 value = text.toLongLong(&ok, 10);
     if (!ok)
         throw platform::FormatError(QStringLiteral("Faixa de comandas não é um número inteiro: \"%1\"").arg(text));
     return value;
@@ -21,7 +21,7 @@ int parseBound(const QString &text)
 QCoro::Task<> ConfigService::retornaConfigs()
 {
     const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetConfiguracao"), QStringLiteral("/*")));
-    const auto rows = rules::readAll<Configs>(StoreServer::parseReply(response));
+    const auto rows = rules::readAll<Configs>(StoreServer::replyJson(response));
     if (!rows.empty())
         configs = rows.back();
 }
@@ -29,12 +29,17 @@ QCoro::Task<> ConfigService::retornaConfigs()
 QCoro::Task<> ConfigService::retornaConfig()
 {
     const auto response = co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetConfigMobile")));
-    const auto rows = rules::readAll<PreConfig>(StoreServer::parseReply(response));
+    const auto rows = rules::readAll<PreConfig>(StoreServer::replyJson(response));
     if (rows.empty())
         throw platform::AppError(QStringLiteral("func_GetConfigMobile não devolveu nenhuma configuração"));
+    setFaixa(*rows.front());
+}
+
+void ConfigService::setFaixa(const PreConfig &row)
+{
     // Both bounds are checked before either changes, so a bad answer never leaves half a range.
-    const int first = parseBound(rows.front()->faixaInicial);
-    const int last = parseBound(rows.front()->faixaFinal);
+    const qint64 first = parseBound(row.faixaInicial);
+    const qint64 last = parseBound(row.faixaFinal);
     faixaInicial = first;
     faixaFinal = last;
     platform::console(QStringLiteral("segue a faixa inicial %1 e final %2").arg(first).arg(last));

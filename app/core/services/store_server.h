@@ -43,4 +43,10 @@ QCoro::Task<platform::HttpResponse> post(QUrl url, nlohmann::ordered_json body,
 // The reply's body as JSON. Throws platform::FormatError when it is not JSON (an HTML error page).
 platform::JsonValue parseReply(const platform::HttpResponse &response);
 
+// The reply's body as UTF-8 JSON text for the row readers (rules::readAll, rules::readRows):
+// decoded by the charset its content type names, else as ISO-8859-1, the same text that
+// HttpResponse::text() gives, but without going through a QString when the body is UTF-8
+// already (or plain ASCII).
+platform::JsonBytes replyJson(const platform::HttpResponse &response);
+
 } // namespace StoreServer

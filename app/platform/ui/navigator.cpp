@@ -3,6 +3,7 @@
 #include "platform/async.h"
 #include "platform/ui/route_overlay.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -30,7 +31,7 @@ struct Navigator::Entry
     // The host as a plain key: by the time `destroyed` arrives the QPointer is already cleared.
     QObject *hostKey = nullptr;
     QPointer<QVariantAnimation> animation;
-    QVariant result;
+    RouteEnd end;
     Event done;
 };
 
@@ -47,12 +48,22 @@ Navigator::~Navigator()
         if (entry->host)
             entry->host->disconnect(this);
     }
-    // Whoever still waits for a route hears that it closed with none; by then the stack is empty,
-    // so nothing of this navigator counts as mounted any more.
+    // Whoever still waits for a route hears that it was removed; by then the stack is empty, so
+    // nothing of this navigator counts as mounted any more. Told at once: a navigator going away
+    // often goes with the application, and a call queued then would never run.
     auto stack = std::move(m_stack);
     m_stack.clear();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        (*it)->end = RouteEnd{RouteEnd::How::Removed, QVariant()};
         (*it)->done.set();
+    }
+}
+
+void Navigator::completeRemoved(const std::shared_ptr<Entry> &entry)
+{
+    entry->end = RouteEnd{RouteEnd::How::Removed, QVariant()};
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [entry] { entry->done.set(); }, Qt::QueuedConnection);
 }
 
 void Navigator::setAnimationsEnabled(bool enabled)
@@ -65,12 +76,17 @@ bool Navigator::animationsEnabled()
     return g_animationsEnabled;
 }
 
-QCoro::Task<QVariant> Navigator::push(Route route)
+QCoro::Task<RouteEnd> Navigator::pushForEnd(Route route)
 {
     return awaitEntry(insert(std::move(route)));
 }
 
-QCoro::Task<QVariant> Navigator::pushAndRemoveAll(Route route)
+QCoro::Task<QVariant> Navigator::push(Route route)
+{
+    return valueOf(pushForEnd(std::move(route)));
+}
+
+QCoro::Task<RouteEnd> Navigator::pushAndRemoveAllForEnd(Route route)
 {
     auto entry = insert(std::move(route));
     std::vector<std::shared_ptr<Entry>> removed(m_stack.begin(), m_stack.end() - 1);
@@ -79,14 +95,25 @@ QCoro::Task<QVariant> Navigator::pushAndRemoveAll(Route route)
         retire(old->host);
     updateVisibility();
     for (const auto &old : removed)
-        old->done.set();
+        completeRemoved(old);
     return awaitEntry(std::move(entry));
 }
 
-QCoro::Task<QVariant> Navigator::awaitEntry(std::shared_ptr<Entry> entry)
+QCoro::Task<QVariant> Navigator::pushAndRemoveAll(Route route)
+{
+    return valueOf(pushAndRemoveAllForEnd(std::move(route)));
+}
+
+QCoro::Task<RouteEnd> Navigator::awaitEntry(std::shared_ptr<Entry> entry)
 {
     co_await entry->done;
-    co_return entry->result;
+    co_return RouteEnd(entry->end);
+}
+
+QCoro::Task<QVariant> Navigator::valueOf(QCoro::Task<RouteEnd> end)
+{
+    const RouteEnd ended = co_await end;
+    co_return QVariant(ended.value);
 }
 
 std::shared_ptr<Navigator::Entry> Navigator::insert(Route route)
@@ -125,7 +152,7 @@ void Navigator::pop(const QVariant &result)
 
 void Navigator::closeEntry(const std::shared_ptr<Entry> &entry, const QVariant &result)
 {
-    entry->result = result;
+    entry->end = RouteEnd{RouteEnd::How::Popped, result};
     if (entry->host) {
         entry->host->disconnect(this);
         if (entry->route.kind == RouteKind::Page && g_animationsEnabled)
@@ -145,7 +172,7 @@ void Navigator::removeEntry(QWidget *host)
     auto entry = *it;
     m_stack.erase(it);
     updateVisibility();
-    entry->done.set();
+    completeRemoved(entry);
 }
 
 void Navigator::slideIn(Entry &entry)
@@ -227,6 +254,22 @@ void Navigator::updateVisibility()
         else
             (*it)->host->show();
     }
+    updateFocus();
+}
+
+void Navigator::updateFocus()
+{
+    auto top = std::find_if(m_stack.rbegin(), m_stack.rend(),
+                            [](const auto &e) { return e->route.kind != RouteKind::BottomSheet; });
+    if (top == m_stack.rend() || !(*top)->route.page)
+        return;
+    // Unchanged, or only a sheet came or went over it: whatever is typed into keeps the focus.
+    if (m_focused.lock() == *top)
+        return;
+    m_focused = *top;
+    QWidget *target = (*top)->route.page;
+    setFocusProxy(target);
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::resizeEvent(QResizeEvent *)

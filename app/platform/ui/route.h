@@ -3,6 +3,7 @@
 // over the page below it behind a dimmed barrier.
 
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 
@@ -20,6 +21,20 @@ struct Route
     RouteKind kind = RouteKind::Page;
     // Dialogs and sheets: a tap on the barrier closes the route with no result.
     bool dismissible = true;
+};
+
+// How a pushed route ended, for the pusher. Only a route that was popped was "returned from": a
+// step that belongs to coming back (a reload, a kitchen print) runs on `Popped` only. A route
+// taken off with the rest of the stack (push-and-remove-all), whose page was destroyed, or whose
+// navigator went away ended `Removed`; a push that never happened (guard, screen gone) `Refused`.
+struct RouteEnd
+{
+    enum class How { Popped, Refused, Removed };
+    How how = How::Refused;
+    // What the route was popped with; none otherwise.
+    QVariant value;
+
+    bool popped() const { return how == How::Popped; }
 };
 
 } // namespace platform::ui

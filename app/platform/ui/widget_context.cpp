@@ -27,6 +27,14 @@ void WidgetContext::showTitleDialog(const QString &title)
     showDialog(m_widget, makeTitleDialog(title));
 }
 
+QCoro::Task<> WidgetContext::titleDialog(QString title)
+{
+    if (!mounted())
+        co_return;
+    QWidget *content = makeTitleDialog(title);
+    co_await showDialog(m_widget, content);
+}
+
 void WidgetContext::showMessageBox(const QString &text)
 {
     if (!mounted())

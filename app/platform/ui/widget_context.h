@@ -25,6 +25,7 @@ public:
 
     bool mounted() const override;
     void showTitleDialog(const QString &title) override;
+    QCoro::Task<> titleDialog(QString title) override;
     void showMessageBox(const QString &text) override;
 
     // Builds the content of the message box for the screen of `context`.

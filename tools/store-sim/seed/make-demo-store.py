@@ -216,6 +216,11 @@ def main():
         "configMobile": [{"ID": "1", "CARTAO_MESA": "F", "FAIXA_INICIAL": "1", "FAIXA_FINAL": "500",
                           "IMPRIMIR_APOS_INSERIR": "T", "IMPRIMIR_AUTO": "F", "CONFIG_JSON": "", "IMPRESSAO": "1"}],
         "comandas": comandas,
+        # One kitchen printer and the general print list every terminal starts with.
+        "impressoras": [{"COD_IMP": "1", "DESCRICAO": "COZINHA", "PORTA_IMPRESSAO": "\\\\SERVIDOR\\COZINHA",
+                         "COLUNAS": "48", "ESP_RODAPE": "5", "FONTE_NOME": "Courier New", "FONTE_TAMANHO": "10",
+                         "FONTE_ESTILO": "N"}],
+        "listasImpressao": [{"COD_LISTA": "1", "DESCRICAO": "GERAL", "CHK_ATIVO": "T"}],
     }
     json.dump(seed, sys.stdout, ensure_ascii=False, indent=1)
     sys.stdout.write("\n")

@@ -1,0 +1,337 @@
+#include "Widgets/keyboard.h"
+
+#include "BaseConfigs/host_config.h"
+#include "BaseConfigs/local_cmd.h"
+#include "BaseConfigs/verify_cmd.h"
+#include "BaseConfigs/whole_number.h"
+#include "Screens/addprod_screen.h"
+#include "Screens/prods_screen.h"
+#include "Screens/shell_assets.h"
+#include "Widgets/employee_gate.h"
+#include "Widgets/modals.h"
+#include "Widgets/navigation.h"
+#include "Widgets/screen_size.h"
+#include "core/repositories/cmd_repository.h"
+#include "core/repositories/prod_repository.h"
+#include "platform/async.h"
+#include "platform/console.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/navigator.h"
+#include "platform/ui/widget_context.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+int px(double v)
+{
+    return int(std::lround(v));
+}
+
+const QString kBack = QStringLiteral("back");
+const QString kEnter = QStringLiteral("Enter");
+
+QCoro::Task<> quietly(QCoro::Task<> task)
+{
+    try {
+        co_await task;
+    } catch (const std::exception &error) {
+        platform::console(QStringLiteral("[Keyboard] ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void typeInto(platform::TextController &field, const QString &key)
+{
+    if (key == kBack) {
+        if (!field.text().isEmpty())
+            field.setText(field.text().chopped(1));
+    } else if (key != kEnter) {
+        field.setText(field.text() + key);
+    }
+}
+
+// Closes the notice after its time only if it is still open and on top: never whatever else
+// happens to be on top by then.
+QCoro::Task<> closeNoticeLater(QPointer<QWidget> notice)
+{
+    co_await platform::delay(Keyboard::noticeMillis);
+    if (!notice)
+        co_return;
+    auto *navigator = platform::ui::Navigator::of(notice);
+    if (navigator && navigator->topRoute() && navigator->topRoute()->page == notice)
+        navigator->pop();
+}
+
+} // namespace
+
+Keyboard::Keyboard(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Keyboard"));
+    build();
+    for (platform::TextController *c : {&LocalCmd::cmdController(), &LocalCmd::prodController()})
+        connect(c, &platform::TextController::changed, this, &Keyboard::refresh);
+    refresh();
+}
+
+void Keyboard::build()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("keyboardTitle"));
+    m_title->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("keyboardField"));
+    m_field->setReadOnly(true);
+    m_field->setFocusPolicy(Qt::NoFocus);
+    m_field->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_title);
+    column->addWidget(m_field);
+
+    auto *grid = new QGridLayout;
+    grid->setSpacing(0);
+    const QStringList rows[] = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}};
+    auto makeKey = [this](const QString &text) {
+        auto *button = new QPushButton(text == kBack ? QString() : text);
+        button->setObjectName(QStringLiteral("key_") + text);
+        button->setAccessibleName(text);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(text == kEnter ? QStringLiteral("QPushButton { background: #2e7d32; color: white; border: 1px solid #1b1b1b; border-radius: 8px; }")
+                                             : QStringLiteral("QPushButton { background: #eeeeee; color: black; border: 1px solid #1b1b1b; border-radius: 8px; }"));
+        m_keys << button;
+        if (text == kBack) {
+            connect(button, &QPushButton::pressed, this, [this] {
+                m_backLongPressed = false;
+                m_backHold.start(longPressMillis, false, [this] {
+                    m_backLongPressed = true;
+                    longPressBack();
+                });
+            });
+            connect(button, &QPushButton::released, this, [this] {
+                const bool wasHeld = m_backLongPressed;
+                m_backHold.stop();
+                m_backLongPressed = false;
+                if (!wasHeld)
+                    tap(kBack);
+            });
+        } else {
+            connect(button, &QPushButton::clicked, this, [this, text] { tap(text); });
+        }
+        return button;
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid->addWidget(makeKey(rows[r][c]), r, c);
+    grid->addWidget(makeKey(QStringLiteral("0")), 3, 0);
+    grid->addWidget(makeKey(QStringLiteral(".")), 3, 1);
+    grid->addWidget(makeKey(kBack), 4, 0);
+    grid->addWidget(makeKey(QStringLiteral("*")), 4, 1);
+    grid->addWidget(makeKey(kEnter), 3, 2, 2, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+    relayout();
+}
+
+void Keyboard::relayout()
+{
+    if (m_inLayout)
+        return;
+    const QScopedValueRollback<bool> once(m_inLayout, true);
+    const double w = ScreenSize::getWidth(this);
+    const double h = ScreenSize::getHeight(this);
+    const double s = ScreenSize::layoutScale(w, h);
+    const int margin = px(w * 0.02);
+    layout()->setContentsMargins(margin, px(h * 0.01), margin, 0);
+    setFixedWidth(px(w * 0.28));
+    for (QPushButton *button : m_keys) {
+        const QString text = button->accessibleName();
+        const bool enter = text == kEnter;
+        button->setFixedSize(px(w * 0.08), px(h * 0.115 * (enter ? 2 : 1)));
+        QFont font = button->font();
+        font.setPointSizeF((enter ? 16 : 24) * s);
+        font.setBold(!enter);
+        button->setFont(font);
+        if (text == kBack) {
+            const int side = px(h * 0.115 * 0.5);
+            button->setIcon(QIcon(shell_assets::picture(QStringLiteral("assets/icons/back.png"), side)));
+            button->setIconSize(QSize(side, side));
+        }
+    }
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(18 * s);
+    m_title->setFont(titleFont);
+    QFont fieldFont = m_field->font();
+    fieldFont.setPointSizeF(22 * s);
+    fieldFont.setBold(true);
+    m_field->setFont(fieldFont);
+    m_field->setFixedHeight(px(h * 0.08));
+}
+
+void Keyboard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void Keyboard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    relayout();
+}
+
+QPushButton *Keyboard::key(const QString &text) const
+{
+    for (QPushButton *button : m_keys) {
+        if (button->accessibleName() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+void Keyboard::refresh()
+{
+    const QString yellow = QStringLiteral("QLineEdit { background: rgba(255, 235, 59, 128); color: black; border-radius: 6px; }");
+    const QString white = QStringLiteral("QLineEdit { background: white; color: black; border-radius: 6px; }");
+    if (LocalCmd::cmdAberta) {
+        m_title->setText(QStringLiteral("Código:"));
+        m_field->setText(LocalCmd::prodController().text());
+        m_field->setStyleSheet(LocalCmd::addProdAberto ? white : yellow);
+    } else {
+        m_title->setText(QStringLiteral("Comanda:"));
+        m_field->setText(LocalCmd::cmdController().text());
+        m_field->setStyleSheet(yellow);
+    }
+}
+
+void Keyboard::tap(const QString &key)
+{
+    if (LocalCmd::campoMesa) {
+        typeInto(LocalCmd::mesaKeyController(), key);
+    } else if (LocalCmd::campoPessoas) {
+        typeInto(LocalCmd::peopleController(), key);
+    } else if (LocalCmd::addProdAberto) {
+        // The first key replaces the preset quantity, whatever the key.
+        if (AddProd_ScreenState::primeiraTecla) {
+            AddProd_ScreenState::addController().clear();
+            AddProd_ScreenState::primeiraTecla = false;
+        }
+        typeInto(AddProd_ScreenState::addController(), key);
+    } else if (LocalCmd::cmdAberta) {
+        if (key == kEnter) {
+            platform::spawn(quietly(enterProduct()));
+            refresh();
+            return;
+        }
+        platform::TextController &code = LocalCmd::prodController();
+        if (key == kBack && code.text().isEmpty()) {
+            refresh();
+            emit tapHandled();
+            return;
+        }
+        typeInto(code, key);
+        changeList(code.text());
+    } else {
+        if (key == kEnter) {
+            platform::spawn(quietly(enterComanda()));
+            refresh();
+            return;
+        }
+        typeInto(LocalCmd::cmdController(), key);
+    }
+    refresh();
+    emit tapHandled();
+}
+
+void Keyboard::longPressBack()
+{
+    LocalCmd::cmdController().clear();
+    refresh();
+}
+
+void Keyboard::changeList(const QString &text)
+{
+    Prods_ScreenState::catSelected = std::make_shared<const Categorias>();
+    auto shown = std::make_shared<RecordList<Prods>>();
+    for (const auto &product : *ProdRepository::prods) {
+        if (product->codProd.contains(text))
+            shown->push_back(product);
+    }
+    // Re-pointing the shown list tells the grid once.
+    ProdRepository::prodsShow = RecordSnapshot<Prods>(std::move(shown));
+}
+
+void Keyboard::showBloqueNotice()
+{
+    QPointer<QWidget> notice = Modals::msg(this, QStringLiteral("Utilize o leitor para informar a comanda"));
+    platform::ui::showDialog(this, notice);
+    platform::spawn(closeNoticeLater(notice));
+}
+
+QCoro::Task<> Keyboard::enterComanda()
+{
+    QPointer<Keyboard> self = this;
+    if (HostConfig::bloqueDigit) {
+        showBloqueNotice();
+        emit tapHandled();
+        co_return;
+    }
+    if (HostConfig::identificaVendedor) {
+        const bool identified = co_await EmployeeGate::ask(this);
+        if (!identified || !self || !Navigation::mounted(self))
+            co_return;
+    }
+    // The guard before anything changes: a refused Enter leaves the comanda and the field alone.
+    PushClaim claim = Navigation::claimPush();
+    if (!claim)
+        co_return;
+    LocalCmd::numComanda = wholeNumberOr0(LocalCmd::cmdController().text());
+    platform::ui::WidgetContext context(self);
+    if (co_await VerifyCmd::verifyCmd(context))
+        co_return;
+    if (!self || !Navigation::mounted(self))
+        co_return;
+    const QString number = QString::number(LocalCmd::numComanda);
+    std::shared_ptr<const Comanda> open;
+    for (const auto &record : *CmdRepository::comandasList) {
+        if (record->numComanda == number) {
+            open = record;
+            break;
+        }
+    }
+    LocalCmd::qtdeItens = open ? wholeNumberOr0(open->qtdeItens) : 0;
+    LocalCmd::documento = open ? open->documento : QString();
+    LocalCmd::mesa = open ? wholeNumberOr0(open->mesa) : 0;
+    LocalCmd::cmdAberta = true;
+    LocalCmd::mesaController().clear();
+    LocalCmd::cmdController().clear();
+    auto push = Navigation::slidePush(std::move(claim), self, new Prods_Screen);
+    emit self->tapHandled();
+    co_await push;
+}
+
+QCoro::Task<> Keyboard::enterProduct()
+{
+    QPointer<Keyboard> self = this;
+    if (ProdRepository::prodsShow->empty()) {
+        platform::ui::showDialog(this, platform::ui::makeTitleDialog(QStringLiteral("Produto não encontrado.")));
+        emit tapHandled();
+        co_return;
+    }
+    PushClaim claim = Navigation::claimPush();
+    if (!claim)
+        co_return;
+    LocalCmd::prodSelected = ProdRepository::prodsShow->front();
+    LocalCmd::addProdAberto = true;
+    auto push = Navigation::slidePushReturningTo<QVariant, Prods_Screen>(std::move(claim), this, new AddProd_Screen,
+                                                                       [] { return static_cast<QWidget *>(new Prods_Screen); });
+    emit tapHandled();
+    co_await push;
+    LocalCmd::prodController().clear();
+}
