@@ -198,9 +198,9 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
         });
         return 0;
     }
-    // Lives until the process ends: the program stops at its end.
-    auto *task = new QCoro::Task<>(runCalls(messenger, calls, view, close));
-    Q_UNUSED(task);
+    // Dropping the task detaches it: the calls run on and their frame goes when they end, which
+    // is also where the program ends.
+    QCoro::Task<> task = runCalls(messenger, calls, view, close);
     return 0;
 }
 
