@@ -150,8 +150,8 @@ private slots:
         platform::spawn(BlueBall::connect(QStringLiteral("AA"), tela.get()));
         tela.reset(); // a start-up re-run replaced the screen
         m_clock.advance(500);
+        QTRY_VERIFY(BlueBall::conectado());
         QVERIFY(m_dialogos.isEmpty());
-        QVERIFY(BlueBall::conectado());
 
         // A screen no longer shown gets no dialog either.
         fake.failure = QStringLiteral("sem resposta");

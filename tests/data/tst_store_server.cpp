@@ -83,6 +83,9 @@ void TestStoreServer::address_data()
                       "ID_DEPARTAMENTO%20IS%20NOT%20NULL%20and%20(CHK_ATIVO='T'%20or%20CHK_ATIVO%20is%20null)");
     QTest::newRow("non-ascii as utf-8") << "h:1" << "func_GetObservacoes" << "/DESCRICAO = 'PÃO'" << Route::Database
         << QByteArray("http://h:1/datasnap/rest/tvesmar/func_GetObservacoes/T/DESCRICAO%20=%20'P%C3%83O'");
+    QTest::newRow("query, fragment and percent stay inside their segment") << "h:1" << "func_MostrarComandasItens"
+        << "/12?x=1#y%41" << Route::Database
+        << QByteArray("http://h:1/datasnap/rest/tvesmar/func_MostrarComandasItens/T/12%3Fx=1%23y%2541");
 }
 
 void TestStoreServer::address()

@@ -54,10 +54,10 @@ private slots:
         m_clock.advance(29999);
         QVERIFY(!timedOut);
         m_clock.advance(1);
-        QVERIFY(timedOut);
+        QTRY_VERIFY(timedOut);
         // The work was not cancelled: it still finishes, and nobody is hurt by its answer.
         ready.set();
-        QVERIFY(late);
+        QTRY_VERIFY(late);
     }
 
     void answerInTimeStopsTheTimer()
@@ -67,7 +67,7 @@ private slots:
         auto waiter = [&]() -> QCoro::Task<> { result = co_await withTimeout(answerWhen(ready, 42), 1000); };
         auto task = waiter();
         ready.set();
-        QCOMPARE(result, 42);
+        QTRY_COMPARE(result, 42);
         QCOMPARE(m_clock.pendingTimers(), 0);
     }
 
@@ -84,7 +84,7 @@ private slots:
         };
         auto task = waiter();
         ready.set();
-        QCOMPARE(caught, QStringLiteral("falhou depois"));
+        QTRY_COMPARE(caught, QStringLiteral("falhou depois"));
     }
 
     void delayRunsOnTheAppClock()
@@ -98,7 +98,7 @@ private slots:
         m_clock.advance(4999);
         QVERIFY(!done);
         m_clock.advance(1);
-        QVERIFY(done);
+        QTRY_VERIFY(done);
     }
 
     void escapedErrorsReachTheOwnersZoneWhileItLives()
@@ -112,13 +112,14 @@ private slots:
         }
         // The zone is gone before the failure: it must be logged, not delivered to a dead handler.
         ready.set();
+        QCoreApplication::processEvents();
         QVERIFY(caught.isEmpty());
 
         Event second;
         GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
         spawn(&screen, failWhen(second));
         second.set();
-        QCOMPARE(caught, QStringLiteral("Exception: falhou depois"));
+        QTRY_COMPARE(caught, QStringLiteral("Exception: falhou depois"));
     }
 
     void timersFireInDueOrderAndRepeat()

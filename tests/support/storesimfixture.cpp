@@ -181,6 +181,11 @@ storesim::Json StoreSimFixture::requests()
     return controlList(QStringLiteral("requests"));
 }
 
+storesim::Json StoreSimFixture::printRouting()
+{
+    return controlList(QStringLiteral("print-routing"));
+}
+
 storesim::Json StoreSimFixture::kitchenPrints()
 {
     return controlList(QStringLiteral("kitchen-prints"));

@@ -56,6 +56,7 @@ public:
     bool clearFaults();
     storesim::Json requests();      // the log of store requests received, oldest first
     storesim::Json kitchenPrints(); // the kitchen prints received, oldest first
+    storesim::Json printRouting();  // the print-routing rows as the store holds them now
     bool reset();                   // back to the seed; faults, log and prints cleared
 
     // Plain requests, for tests of the simulator itself. `path` is appended to baseUrl() and

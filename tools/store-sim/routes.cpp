@@ -24,9 +24,16 @@ const std::vector<Route> &routes()
         {QStringLiteral("func_AcrescimoComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, acrescimoComanda, false},
         {QStringLiteral("func_AtualizarComanda"), PathWord::Tvesmar, Segment::Required, Method::Post, atualizarComanda, false},
         {QStringLiteral("func_ImprimirCozinha"), PathWord::Tvesmar, Segment::Required, Method::Get, imprimirCozinha, false},
-        {QStringLiteral("func_GetImpressoras"), PathWord::Tvesmar, Segment::Required, Method::Get, getImpressoras, true},
+        {QStringLiteral("func_GetImpressoras"), PathWord::Tvesmar, Segment::Required, Method::Get, getImpressoras, false},
         {QStringLiteral("func_GetListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressao, false},
         {QStringLiteral("func_PostListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Post, postListaImpressao, false},
+        {QStringLiteral("func_GetImpressorasWindows"), PathWord::Tvesmar, Segment::None, Method::Get, getImpressorasWindows, true},
+        {QStringLiteral("func_PostImpressoras"), PathWord::Tvesmar, Segment::Required, Method::Post, postImpressoras, false},
+        {QStringLiteral("func_GetDepartamentos"), PathWord::Tvesmar, Segment::Required, Method::Get, getDepartamentos, true},
+        {QStringLiteral("func_GetSubDepartamentos"), PathWord::Tvesmar, Segment::Required, Method::Get, getSubDepartamentos, true},
+        {QStringLiteral("func_GetListaImpressaoDepartamentos"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressaoDepartamentos, false},
+        {QStringLiteral("func_GetListaImpressaoItem"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressaoItem, false},
+        {QStringLiteral("func_PostListaImpressaoItem"), PathWord::Tvesmar, Segment::Required, Method::Post, postListaImpressaoItem, false},
         {QStringLiteral("func_LoginFunc"), PathWord::Tvesmar, Segment::Required, Method::Post, loginFunc, false},
     };
     return table;

@@ -48,9 +48,9 @@ Navigator::~Navigator()
         if (entry->host)
             entry->host->disconnect(this);
     }
-    // Whoever still waits for a route hears that it was removed; by then the stack is empty, so
-    // nothing of this navigator counts as mounted any more. Told at once: a navigator going away
-    // often goes with the application, and a call queued then would never run.
+    // Whoever still waits for a route hears that it was removed, on a later turn of the event loop
+    // (never inside this destructor); by then the stack is empty, so nothing of this navigator
+    // counts as mounted any more.
     auto stack = std::move(m_stack);
     m_stack.clear();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -61,9 +61,9 @@ Navigator::~Navigator()
 
 void Navigator::completeRemoved(const std::shared_ptr<Entry> &entry)
 {
+    // Its waiters resume from the event loop, once the new route stands.
     entry->end = RouteEnd{RouteEnd::How::Removed, QVariant()};
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [entry] { entry->done.set(); }, Qt::QueuedConnection);
+    entry->done.set();
 }
 
 void Navigator::setAnimationsEnabled(bool enabled)
