@@ -460,6 +460,8 @@ void TestCustomerWindow::theApplicationOpensItAtStartUp()
         QVERIFY(main.GetHandle()->grab().save(shotsDir() + "/main-window-bizerba.png"));
         customer.CloseSecondScreen();
         main.Destroy();
+        // The application's pages hand their ends back on a later turn of the event loop.
+        QTest::qWait(50);
     }
     QVERIFY(WriteBizerbaMode(false));
     qunsetenv("QUILLO_DOCUMENTS_DIR");
