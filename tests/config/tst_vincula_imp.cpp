@@ -175,7 +175,12 @@ private slots:
         salvar(page);
         ui.navigator->pop();
         QCOMPARE(ui.navigator->topRoute()->name, QStringLiteral("VinculaImp"));
-        QTRY_COMPARE(configtest::text(m_sim.requests().back(), "outcome"), QStringLiteral("answered"));
+        // The post's own entry, not whatever request came last: the page below reloads meanwhile.
+        const auto postOutcome = [this] {
+            const auto posts = configtest::requestsOf(m_sim, QStringLiteral("func_PostListaImpressaoItem"));
+            return posts.empty() ? QString() : configtest::text(posts.back(), "outcome");
+        };
+        QTRY_COMPARE(postOutcome(), QStringLiteral("answered"));
         QTRY_COMPARE(m_sim.printRouting().size(), size_t(4));
         QTest::qWait(100);
         QCOMPARE(ui.navigator->depth(), 2);
