@@ -181,32 +181,17 @@ Detached quitWhenSet(Event &event, QEventLoop &loop);
 
 } // namespace detail
 
-// Waits for `task` at most `millis`. On expiry throws TimeoutError. The task was started before
-// this limit existed, so nothing it opened belongs to the limit's scope: it goes on, and whatever
-// it gives later is dropped. Prefer the form below, which can cancel.
-template<typename T>
-QCoro::Task<T> withTimeout(QCoro::Task<T> task, qint64 millis)
-{
-    auto outcome = std::make_shared<detail::Outcome<T>>();
-    detail::forwardInto<T>(std::move(task), outcome);
-    Timer timer;
-    if (!outcome->finished)
-        timer.start(millis, false, [outcome] { outcome->event.set(); });
-    co_await outcome->event;
-    timer.stop();
-    if (!outcome->finished)
-        throw TimeoutError(QStringLiteral("Tempo esgotado após %1 ms").arg(millis));
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
-    if constexpr (!std::is_void_v<T>)
-        co_return std::move(*outcome->value);
-}
-
 // Starts `make()` inside a cancellation scope of its own and waits for it at most `millis`. On
 // expiry the scope is cancelled first (its requests are aborted, their connections freed, and the
 // work sees TimeoutError where it awaited them, so it ends without committing what it was
 // reading), then TimeoutError is thrown here. `make` is kept alive until the work has ended, so a
 // lambda coroutine's captures stay valid.
+//
+// There is deliberately no form that takes a task already started: such a task opened its
+// requests outside the limit's scope, so nothing could abort them, and a request to a hung server
+// would keep its connection and its coroutine frames for as long as the process lives.
+template<typename T>
+QCoro::Task<T> withTimeout(QCoro::Task<T> task, qint64 millis) = delete;
 template<typename Make>
     requires std::invocable<Make &>
 std::invoke_result_t<Make &> withTimeout(Make make, qint64 millis)

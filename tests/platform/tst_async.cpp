@@ -45,7 +45,7 @@ private slots:
         };
         auto waiter = [&]() -> QCoro::Task<> {
             try {
-                co_await withTimeout(work(), 30000);
+                co_await withTimeout(work, 30000);
             } catch (const TimeoutError &) {
                 timedOut = true;
             }
@@ -55,7 +55,8 @@ private slots:
         QVERIFY(!timedOut);
         m_clock.advance(1);
         QTRY_VERIFY(timedOut);
-        // The work was not cancelled: it still finishes, and nobody is hurt by its answer.
+        // Waiting on an event is no request to abort: the work still finishes, and nobody is hurt
+        // by its answer.
         ready.set();
         QTRY_VERIFY(late);
     }
@@ -64,7 +65,8 @@ private slots:
     {
         Event ready;
         int result = 0;
-        auto waiter = [&]() -> QCoro::Task<> { result = co_await withTimeout(answerWhen(ready, 42), 1000); };
+        auto work = [&] { return answerWhen(ready, 42); };
+        auto waiter = [&]() -> QCoro::Task<> { result = co_await withTimeout(work, 1000); };
         auto task = waiter();
         ready.set();
         QTRY_COMPARE(result, 42);
@@ -75,9 +77,10 @@ private slots:
     {
         Event ready;
         QString caught;
+        auto work = [&] { return failWhen(ready); };
         auto waiter = [&]() -> QCoro::Task<> {
             try {
-                co_await withTimeout(failWhen(ready), 1000);
+                co_await withTimeout(work, 1000);
             } catch (const AppError &error) {
                 caught = error.message();
             }

@@ -154,6 +154,7 @@ bool StoreSimFixture::setFault(const QString &function, const StoreSimFault &fau
         json["contentType"] = fault.contentType->toStdString();
     json["hang"] = fault.hang;
     json["drop"] = fault.drop;
+    json["dropMidBody"] = fault.dropMidBody;
     return send("POST", QStringLiteral("/__sim/faults"), compact(json), false).status == 200;
 }
 

@@ -21,6 +21,7 @@ struct StoreSimFault
     std::optional<QByteArray> contentType; // answer with this content type ("" sends none)
     bool hang = false;                     // never answer
     bool drop = false;                     // close the connection without an answer
+    bool dropMidBody = false;              // send the head and half the body, then close
 };
 
 // What came back for one request sent through the fixture.

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <variant>
 
 namespace storesim {
@@ -163,7 +164,30 @@ void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket
                          : answer(*route, call);
     if (fault->contentType)
         reply.contentType = *fault->contentType;
+    if (fault->dropMidBody) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(std::max(fault->delayMs, 0), Qt::PreciseTimer, this, [this, guard, logId, reply] {
+            m_log.finished(logId, RequestLog::Outcome::Dropped);
+            if (guard)
+                writeHalf(guard, reply);
+        });
+        return;
+    }
     deliver(socket, logId, reply, fault->delayMs);
+}
+
+void SimServer::writeHalf(QTcpSocket *socket, const SimReply &reply)
+{
+    // The head promises the whole body (at least one byte); the connection closes after half of
+    // it, once what was written has gone out.
+    const qsizetype promised = std::max<qsizetype>(reply.body.size(), 1);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(promised) + "\r\n\r\n";
+    socket->write(head);
+    socket->write(reply.body.left(reply.body.size() / 2));
+    socket->disconnectFromHost();
 }
 
 std::variant<SimReply, std::pair<const Route *, SimCall>> SimServer::resolve(const QHttpServerRequest &request,

@@ -49,6 +49,7 @@ private:
     SimReply answer(const Route &route, const SimCall &call);
     void deliver(QTcpSocket *socket, qint64 logId, const SimReply &reply, int delayMs);
     void write(QTcpSocket *socket, qint64 logId, const SimReply &reply);
+    void writeHalf(QTcpSocket *socket, const SimReply &reply);
     bool authorized(const QHttpServerRequest &request) const;
 
     StoreState m_state;
