@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -195,7 +196,9 @@ int main(int argc, char **argv)
 
     const QString documents = dir.filePath(QStringLiteral("docs"));
     const QString support = dir.filePath(QStringLiteral("support"));
-    if (!sim.writeInfoReg(documents)) {
+    // The terminal reads its server address from infoReg.json in its documents folder, which a
+    // fresh temporary folder does not have yet.
+    if (!QDir().mkpath(documents) || !sim.writeInfoReg(documents)) {
         std::fprintf(stderr, "não foi possível gravar infoReg.json\n");
         return 1;
     }
