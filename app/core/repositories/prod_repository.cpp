@@ -19,19 +19,27 @@ qint64 codeOf(const Prods &prod)
     return code;
 }
 
-// Sorts by product code as a number. Every code is parsed before anything moves, so a code that
-// is not a number fails the sort with the list intact (in the order it had) instead of half-sorted.
-void sortByCode(RecordList<Prods> &list)
+// The list sorted by product code as a number. Every code is parsed before anything is built, so
+// a code that is not a number fails with nothing half-sorted.
+RecordList<Prods> sortedByCode(const RecordList<Prods> &list)
 {
-    if (list.size() < 2)
-        return;
-    std::vector<std::pair<qint64, std::shared_ptr<const Prods>>> keyed;
+    std::vector<std::pair<qint64, const std::shared_ptr<const Prods> *>> keyed;
     keyed.reserve(list.size());
     for (const auto &prod : list)
-        keyed.emplace_back(codeOf(*prod), prod);
+        keyed.emplace_back(codeOf(*prod), &prod);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        list[i] = std::move(keyed[i].second);
+    RecordList<Prods> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        sorted.push_back(*entry.second);
+    return sorted;
+}
+
+// Only checks that every code is a number, for when the sorted list would not be kept.
+void checkCodes(const RecordList<Prods> &list)
+{
+    for (const auto &prod : list)
+        codeOf(*prod);
 }
 
 } // namespace
@@ -50,13 +58,24 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     // What prods becomes once every row has been read: sorted, or in the server's order when a
     // code is not a number.
     std::optional<RecordList<Prods>> loaded;
+    bool readWhole = false;
     try {
         auto rowsRead = rules::readRows<Prods>(StoreServer::replyJson(response));
         *fresh = std::move(rowsRead.rows);
         rowsRead.rethrowFailure();
-        loaded = *fresh;
-        sortByCode(*loaded);
+        readWhole = true;
+        // When the grid shows prods itself, the sorted rows would never be seen (see below):
+        // the codes are only checked then.
+        if (prodsShow.follows(prods)) {
+            checkCodes(*fresh);
+            loaded.emplace();
+        } else {
+            loaded = sortedByCode(*fresh);
+        }
     } catch (...) {
+        // A code that is not a number leaves prods in the server's order.
+        if (readWhole && !loaded)
+            loaded = *fresh;
         if (!mostrarErro) {
             if (loaded)
                 prods.replace(std::move(*loaded));
