@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -125,19 +127,24 @@ qint64 peakResidentKiB(qint64 pid)
     return 0;
 }
 
-bool sawRequestFor(StoreSimFixture &sim, const char *function)
+// When the simulator received the first request for `function`, by its own log (milliseconds
+// since the epoch), or nothing when it has not come yet.
+std::optional<qint64> receivedAt(StoreSimFixture &sim, const char *function)
 {
     const storesim::Json log = sim.requests();
     if (!log.is_array())
-        return false;
+        return std::nullopt;
     for (const auto &entry : log) {
         if (entry.value("path", std::string()).find(function) != std::string::npos)
-            return true;
+            return entry.value("receivedMs", qint64(0));
     }
-    return false;
+    return std::nullopt;
 }
 
 // Starts `program`, waits for the home request in the simulator's log, and kills the program.
+// The time is the simulator's own receiving time of that request: the log is read every few
+// milliseconds only, since each read is a request the single-threaded simulator must answer
+// between the program's own (read every half millisecond, it slowed the program it measured).
 std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, const QStringList &arguments,
                               const QProcessEnvironment &environment)
 {
@@ -148,16 +155,17 @@ std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, cons
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
+    const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return std::nullopt;
     std::optional<Sample> sample;
     while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-        if (sawRequestFor(sim, homeFunction)) {
-            sample = Sample{double(timer.nsecsElapsed()) / 1e6, peakResidentKiB(process.processId())};
+        QThread::msleep(5);
+        if (const auto received = receivedAt(sim, homeFunction)) {
+            sample = Sample{double(*received - startedMs), peakResidentKiB(process.processId())};
             break;
         }
-        QThread::usleep(500);
     }
     process.kill();
     process.waitForFinished(5000);
