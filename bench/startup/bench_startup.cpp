@@ -167,6 +167,15 @@ std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, cons
             break;
         }
     }
+    // BENCH_STARTUP_TRACE=1 prints when each request of the run came and was answered.
+    if (sample && qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
+        for (const auto &entry : sim.requests()) {
+            const qint64 received = entry.value("receivedMs", qint64(0)) - startedMs;
+            const qint64 replied = entry["repliedMs"].is_number() ? entry["repliedMs"].get<qint64>() - startedMs : -1;
+            std::fprintf(stderr, "  %5lld %5lld  %s\n", qlonglong(received), qlonglong(replied),
+                         entry.value("path", std::string()).substr(0, 90).c_str());
+        }
+    }
     process.kill();
     process.waitForFinished(5000);
     return sample;
