@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace platform {
 
@@ -64,6 +65,9 @@ struct ReplyFinished
 
 // A failure of the transfer itself, as opposed to an answer whose status is an error: such a
 // reply has no complete answer, whatever status line came before the break.
+// The spare bytes simdjson reads past the end of a text (SIMDJSON_PADDING).
+constexpr std::size_t kJsonReadAhead = 64;
+
 bool transferBroke(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::NoError)
@@ -180,7 +184,17 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         throw ConnectionError(QStringLiteral("%1 (%2)").arg(reply->errorString(), url.toDisplayString()));
     HttpResponse response;
     response.status = status.toInt();
-    response.body = reply->readAll();
+    // Read with spare room past the end for the JSON parser's read-ahead, so that a reply of
+    // several megabytes is parsed where it lies instead of being copied to make that room.
+    const qint64 available = reply->bytesAvailable();
+    if (available > 0) {
+        response.body.reserve(qsizetype(available) + qsizetype(kJsonReadAhead));
+        response.body.resize(qsizetype(available));
+        const qint64 read = reply->read(response.body.data(), available);
+        response.body.resize(qsizetype(std::max<qint64>(read, 0)));
+    }
+    if (!reply->atEnd())
+        response.body += reply->readAll();
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     co_return response;
 }

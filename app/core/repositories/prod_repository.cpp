@@ -23,13 +23,18 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     // What prods becomes once every row has been read: sorted, or in the server's order when a
     // code is not a number.
     std::optional<RecordList<Prods>> loaded;
+    bool readWhole = false;
     try {
         auto rowsRead = rules::readRows<Prods>(StoreServer::replyJson(response));
         *fresh = std::move(rowsRead.rows);
         rowsRead.rethrowFailure();
+        readWhole = true;
         loaded = *fresh;
         prod_order::byCode(*loaded);
     } catch (...) {
+        // A code that is not a number leaves prods in the server's order.
+        if (readWhole && !loaded)
+            loaded = *fresh;
         if (!mostrarErro) {
             if (loaded)
                 prods.replace(std::move(*loaded));
