@@ -6,7 +6,8 @@
 #include "Screens/update_app_page.h"
 #include "Splash_Screen/splash_screen.h"
 #include "Widgets/navigation.h"
-#include "ball/scale_connect.h"
+#include "ball/bizerba_ball.h"
+#include "core/services/bizerba_label_service.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/imp_service.h"
 #include "core/services/local_options.h"
@@ -41,59 +42,11 @@ QCoro::Task<> ignoreEnd(QCoro::Task<Navigation::RouteEnd> push)
     co_await std::move(push);
 }
 
-QCoro::Task<bool> connectBizerbaScale()
+// The host's settings object is saved by a coroutine of its own: the copy it saves must live as
+// long as the call, which a lambda's parameter would not.
+QCoro::Task<> saveSecondScreenPrefs(SecondScreenPrefs prefs)
 {
-    // The Bizerba driver tells whether the scale answered.
-    co_await BizerbaBall::connectTo();
-    co_return BizerbaBall::connected;
-}
-
-QCoro::Task<> saveBizerbaModeInHost(bool enabled)
-{
-    // Storing the mode goes through BizerbaPrefs::save(enabled), which this build's Bizerba
-    // preferences cannot do yet: say so rather than pretend it was stored.
-    Q_UNUSED(enabled);
-    throw platform::AppError(QStringLiteral("o modo Bizerba não pode ser gravado nesta versão"));
-    co_return;
-}
-
-// The customer-screen settings and the labels live in the host; until this build's services
-// reach them there (SecondScreenPrefs::load/save/pickVideo, BizerbaLabelService::getLayout/
-// pickLayout/setLayout/imprimirEtiquetaTeste), the page sees a host without a second monitor or
-// a layout, and says so when asked to store or print.
-QCoro::Task<CustomerScreenSettings> loadSecondScreenFromHost()
-{
-    co_return CustomerScreenSettings{};
-}
-
-QCoro::Task<> saveSecondScreenInHost(CustomerScreenSettings settings)
-{
-    Q_UNUSED(settings);
-    throw platform::AppError(QStringLiteral("a segunda tela não pode ser gravada nesta versão"));
-    co_return;
-}
-
-QCoro::Task<std::optional<QString>> pickNothing()
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<QString> layoutFromHost()
-{
-    throw platform::AppError(QStringLiteral("layout da etiqueta indisponível nesta versão"));
-    co_return QString();
-}
-
-QCoro::Task<> setLayoutInHost(QString path)
-{
-    Q_UNUSED(path);
-    throw platform::AppError(QStringLiteral("layout da etiqueta indisponível nesta versão"));
-    co_return;
-}
-
-QCoro::Task<QString> printTestLabelOnHost()
-{
-    co_return QStringLiteral("Impressão de etiqueta indisponível nesta versão.");
+    co_await prefs.save();
 }
 
 AppConfigsSeams &installedSeams()
@@ -148,10 +101,18 @@ QWidget *confirmDialog(bool wanted)
 
 AppConfigsSeams AppConfigsScreen::defaultSeams()
 {
-    return AppConfigsSeams{connectBizerbaScale,   saveBizerbaModeInHost, [] { return static_cast<QWidget *>(new SplashScreen); },
-                           loadSecondScreenFromHost, saveSecondScreenInHost, pickNothing,
-                           layoutFromHost,        pickNothing,           setLayoutInHost,
-                           printTestLabelOnHost};
+    AppConfigsSeams seams;
+    seams.connectBizerba = BizerbaBall::connectTo;
+    seams.saveBizerbaMode = BizerbaPrefs::save;
+    seams.makeSplash = [] { return static_cast<QWidget *>(new SplashScreen); };
+    seams.loadSecondScreen = SecondScreenPrefs::load;
+    seams.saveSecondScreen = saveSecondScreenPrefs;
+    seams.pickVideo = SecondScreenPrefs::pickVideo;
+    seams.getLayout = BizerbaLabelService::getLayout;
+    seams.pickLayout = BizerbaLabelService::pickLayout;
+    seams.setLayout = BizerbaLabelService::setLayout;
+    seams.imprimirEtiquetaTeste = BizerbaLabelService::imprimirEtiquetaTeste;
+    return seams;
 }
 
 void AppConfigsScreen::setSeams(AppConfigsSeams seams)
@@ -498,7 +459,13 @@ QCoro::Task<> AppConfigsScreen::_confirmBizerbaMode(bool wanted)
     const AppConfigsSeams seams = installedSeams();
     if (wanted) {
         showBar(QStringLiteral("Verificando balança Bizerba..."));
-        const bool answered = co_await seams.connectBizerba();
+        bool answered = false;
+        try {
+            answered = co_await seams.connectBizerba();
+        } catch (const std::exception &error) {
+            // No host behind the channel: no scale either.
+            platform::console(QStringLiteral("[Configs] Teste da balança Bizerba falhou: ") + messageOf(error));
+        }
         if (!self || !Navigation::mounted(self))
             co_return;
         hideBar();
@@ -573,7 +540,7 @@ std::optional<QString> AppConfigsScreen::effectiveMonitor() const
 {
     if (!m_second || m_second->monitors.isEmpty())
         return std::nullopt;
-    for (const CustomerScreenMonitor &monitor : m_second->monitors) {
+    for (const SecondScreenMonitor &monitor : m_second->monitors) {
         if (monitor.id == m_second->monitor)
             return monitor.id;
     }
@@ -607,7 +574,7 @@ QWidget *AppConfigsScreen::_buildSecondScreenSection()
     std::function<void()> action;
     if (anyMonitor || m_second->enabled) {
         action = [this] {
-            changeSecondScreen([this](CustomerScreenSettings &settings) {
+            changeSecondScreen([this](SecondScreenPrefs &settings) {
                 settings.enabled = !settings.enabled;
                 if (const auto monitor = effectiveMonitor())
                     settings.monitor = *monitor;
@@ -628,7 +595,7 @@ QWidget *AppConfigsScreen::_buildSecondScreenSection()
         menu->setFocusPolicy(Qt::NoFocus);
         menu->setMinimumWidth(240);
         int chosen = -1;
-        for (const CustomerScreenMonitor &monitor : m_second->monitors) {
+        for (const SecondScreenMonitor &monitor : m_second->monitors) {
             if (effective && monitor.id == *effective && chosen < 0)
                 chosen = menu->count();
             menu->addItem(monitor.name, monitor.id);
@@ -636,7 +603,7 @@ QWidget *AppConfigsScreen::_buildSecondScreenSection()
         menu->setCurrentIndex(chosen);
         connect(menu, &QComboBox::activated, this, [this, menu](int index) {
             const QString id = menu->itemData(index).toString();
-            changeSecondScreen([id](CustomerScreenSettings &settings) { settings.monitor = id; });
+            changeSecondScreen([id](SecondScreenPrefs &settings) { settings.monitor = id; });
         });
         row->addWidget(label, 1);
         row->addWidget(menu);
@@ -650,7 +617,7 @@ QWidget *AppConfigsScreen::_buildSecondScreenSection()
             remove->setObjectName(QStringLiteral("removeVideo"));
             remove->setFocusPolicy(Qt::NoFocus);
             connect(remove, &QPushButton::clicked, this, [this] {
-                changeSecondScreen([](CustomerScreenSettings &settings) { settings.video.clear(); });
+                changeSecondScreen([](SecondScreenPrefs &settings) { settings.video.clear(); });
             });
             buttons->addWidget(remove);
         }
@@ -692,7 +659,7 @@ QWidget *AppConfigsScreen::_buildEtiquetaSection()
     return config_layout::sectionCard(contents, QStringLiteral("▤"), QStringLiteral("Etiqueta (Bizerba)"));
 }
 
-void AppConfigsScreen::changeSecondScreen(const std::function<void(CustomerScreenSettings &)> &change)
+void AppConfigsScreen::changeSecondScreen(const std::function<void(SecondScreenPrefs &)> &change)
 {
     if (!m_second)
         return;
@@ -704,7 +671,7 @@ void AppConfigsScreen::changeSecondScreen(const std::function<void(CustomerScree
 QCoro::Task<> AppConfigsScreen::_loadSecondScreen()
 {
     QPointer<AppConfigsScreen> self = this;
-    CustomerScreenSettings settings = co_await installedSeams().loadSecondScreen();
+    SecondScreenPrefs settings = co_await installedSeams().loadSecondScreen();
     if (!self || !Navigation::mounted(self))
         co_return;
     m_second = std::move(settings);
@@ -714,7 +681,7 @@ QCoro::Task<> AppConfigsScreen::_loadSecondScreen()
 QCoro::Task<> AppConfigsScreen::reloadMonitors()
 {
     QPointer<AppConfigsScreen> self = this;
-    CustomerScreenSettings settings = co_await installedSeams().loadSecondScreen();
+    SecondScreenPrefs settings = co_await installedSeams().loadSecondScreen();
     // Only the list of monitors: what the operator chose on this visit stays.
     if (!self || !Navigation::mounted(self) || !m_second)
         co_return;
@@ -728,7 +695,7 @@ QCoro::Task<> AppConfigsScreen::_saveSecondScreen()
         co_return;
     QPointer<AppConfigsScreen> self = this;
     // A copy: a later change must not alter what this save sends.
-    const CustomerScreenSettings settings = *m_second;
+    const SecondScreenPrefs settings = *m_second;
     try {
         co_await installedSeams().saveSecondScreen(settings);
     } catch (const std::exception &error) {
@@ -770,7 +737,7 @@ QCoro::Task<> AppConfigsScreen::chooseVideo()
         co_return;
     }
     const QString chosen = *path;
-    changeSecondScreen([chosen](CustomerScreenSettings &settings) { settings.video = chosen; });
+    changeSecondScreen([chosen](SecondScreenPrefs &settings) { settings.video = chosen; });
 }
 
 QCoro::Task<> AppConfigsScreen::chooseLayout()

@@ -1,9 +1,11 @@
 #pragma once
-// The general settings page: device data and the Bizerba-mode switch, the print list and the
-// printing switch, NFC (advanced form), the feature switches and the scale card. Each change acts
+// The general settings page: device data and the Bizerba-mode switch, in Bizerba mode the
+// customer screen and the label layout (kept by the host), the print list and the printing
+// switch, NFC (advanced form), the feature switches and the scale card. Each change acts
 // at once on the HostConfig options and is written to "configs"; the Bizerba-mode switch stores
 // the mode in the host and runs the start-up again.
 
+#include "core/services/second_screen_prefs.h"
 #include "mapClass/imp_list.h"
 
 #include <QCoroTask>
@@ -17,22 +19,9 @@
 class QLabel;
 class QScrollArea;
 
-// The customer-screen settings as the host keeps them, with the monitors it reports.
-struct CustomerScreenMonitor
-{
-    QString id;
-    QString name;
-};
-
-struct CustomerScreenSettings
-{
-    bool enabled = false;
-    QString monitor; // a monitor's id
-    QString video;   // "" for none
-    QList<CustomerScreenMonitor> monitors;
-};
-
-// Where the page reaches the Bizerba scale, the host and the start-up screen; tests put in fakes.
+// Where the page reaches the Bizerba scale, the host and the start-up screen. The defaults are the
+// real services (BizerbaBall, BizerbaPrefs, SecondScreenPrefs, BizerbaLabelService, SplashScreen);
+// tests put in fakes where the host cannot be made to do what they need.
 struct AppConfigsSeams
 {
     // Whether the Bizerba scale answers.
@@ -45,8 +34,8 @@ struct AppConfigsSeams
     // The customer screen (Bizerba mode): the host's settings (defaults when it cannot give
     // them; never fails), storing and applying them (throws on a host error), and a video chosen
     // in the host's file dialog (none when cancelled).
-    std::function<QCoro::Task<CustomerScreenSettings>()> loadSecondScreen;
-    std::function<QCoro::Task<>(CustomerScreenSettings)> saveSecondScreen;
+    std::function<QCoro::Task<SecondScreenPrefs>()> loadSecondScreen;
+    std::function<QCoro::Task<>(SecondScreenPrefs)> saveSecondScreen;
     std::function<QCoro::Task<std::optional<QString>>()> pickVideo;
     // The label layout of the Bizerba printer ("" when there is none), a layout chosen in the
     // host's file dialog, storing one, and the test label (gives the message to show).
@@ -82,7 +71,7 @@ public:
     void onChangedDropButton(const ImpList &list);
 
     // Customer screen and label (Bizerba mode).
-    const std::optional<CustomerScreenSettings> &secondScreen() const { return m_second; }
+    const std::optional<SecondScreenPrefs> &secondScreen() const { return m_second; }
     const QString &labelLayout() const { return m_layout; }
     bool printingTestLabel() const { return m_printingLabel; }
     // The monitor shown as chosen: the stored one while reported, else the first reported.
@@ -107,7 +96,7 @@ private:
     QCoro::Task<> chooseVideo();
     QCoro::Task<> chooseLayout();
     QCoro::Task<> printTestLabel();
-    void changeSecondScreen(const std::function<void(CustomerScreenSettings &)> &change);
+    void changeSecondScreen(const std::function<void(SecondScreenPrefs &)> &change);
     void buildDropDownMenuItems(const RecordList<ImpList> &lists);
     void toggle(bool &option);
     void _showNfcLinkDialog(QWidget *context);
@@ -124,7 +113,7 @@ private:
     int m_chosen = -1;
     QScrollArea *m_scroll = nullptr;
     QPointer<QLabel> m_chip;
-    std::optional<CustomerScreenSettings> m_second;
+    std::optional<SecondScreenPrefs> m_second;
     QString m_layout;
     bool m_printingLabel = false;
 };

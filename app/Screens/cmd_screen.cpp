@@ -12,6 +12,7 @@
 #include "core/services/cmd_service.h"
 #include "core/services/imp_d2mini.h"
 #include "core/services/imp_service_m10.h"
+#include "core/services/second_screen_service.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
@@ -314,6 +315,12 @@ QCoro::Task<> Cmd_Screen::loadInto(QPointer<Cmd_Screen> self, qint64 numComanda)
     self->m_itens.insert(self->m_itens.end(), rows.begin(), rows.end());
     self->redraw();
     self->showConsumidos();
+}
+
+void Cmd_Screen::showConsumidos()
+{
+    // The service takes its own copy; it sends nothing for another comanda than the open one.
+    platform::spawn(this, SecondScreenService::showConsumidos(m_itens));
 }
 
 QCoro::Task<> Cmd_Screen::toggleTaxa()

@@ -69,7 +69,8 @@ private:
     bool shown() const;
     void loadItens();
     static QCoro::Task<> loadInto(QPointer<Cmd_Screen> self, qint64 numComanda);
-    void showConsumidos() {}
+    // Puts the items as loaded last on the customer screen (not awaited).
+    void showConsumidos();
     void acao(int) {}
 
     MainScreen *m_shell = nullptr;

@@ -144,10 +144,12 @@ void TestBizerbaLabels::testLabelUsesTheLiveWeight()
         QVERIFY(all.contains(QStringLiteral("^[73;ETIQUETA DE TESTE")));
         QVERIFY(all.contains(QStringLiteral("^[226;Comanda nº 123")));
     }
-    // A failed weight reads as 0 g; the label still prints.
+    // A failed weight reads as 0 g; the label still prints, and the message says the weight was
+    // not read.
     HostFixture host;
     SimFixture sim(QJsonObject{{"scale", QJsonObject{{"members", QJsonObject{{"DirectIO(900)", QJsonObject{{"result", 111}}}}}}}});
-    QCOMPARE(platform::waitFor(BizerbaLabelService().imprimirEtiquetaTeste()), QStringLiteral("Etiqueta impressa!"));
+    QCOMPARE(platform::waitFor(BizerbaLabelService().imprimirEtiquetaTeste()),
+             QStringLiteral("Etiqueta impressa! Peso não lido da balança."));
     QVERIFY(printed().join('\n').contains(QStringLiteral("^[1;0,000")));
 }
 

@@ -28,8 +28,8 @@ namespace {
 
 struct FakeHost
 {
-    CustomerScreenSettings stored;
-    QList<CustomerScreenSettings> saves;
+    SecondScreenPrefs stored;
+    QList<SecondScreenPrefs> saves;
     QString saveError;
     int loads = 0;
     std::optional<QString> video;
@@ -44,14 +44,14 @@ struct FakeHost
 
 FakeHost *g_fake = nullptr;
 
-QCoro::Task<CustomerScreenSettings> fakeLoad()
+QCoro::Task<SecondScreenPrefs> fakeLoad()
 {
     ++g_fake->loads;
-    CustomerScreenSettings copy = g_fake->stored; // co_return of a member would move it out
+    SecondScreenPrefs copy = g_fake->stored; // co_return of a member would move it out
     co_return copy;
 }
 
-QCoro::Task<> fakeSave(CustomerScreenSettings settings)
+QCoro::Task<> fakeSave(SecondScreenPrefs settings)
 {
     g_fake->saves << settings;
     if (!g_fake->saveError.isEmpty())
@@ -94,14 +94,14 @@ QCoro::Task<QString> fakePrint()
     co_return copy;
 }
 
-CustomerScreenSettings settings(bool enabled, const QString &monitor, int monitors, const QString &video = {})
+SecondScreenPrefs settings(bool enabled, const QString &monitor, int monitors, const QString &video = {})
 {
-    CustomerScreenSettings s;
+    SecondScreenPrefs s;
     s.enabled = enabled;
     s.monitor = monitor;
     s.video = video;
     for (int i = 1; i <= monitors; ++i)
-        s.monitors << CustomerScreenMonitor{QStringLiteral("m%1").arg(i), QStringLiteral("Monitor %1 (1280x720)").arg(i + 1)};
+        s.monitors << SecondScreenMonitor{QStringLiteral("m%1").arg(i), QStringLiteral("Monitor %1 (1280x720)").arg(i + 1)};
     return s;
 }
 

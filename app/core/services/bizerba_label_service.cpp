@@ -94,14 +94,17 @@ QCoro::Task<std::optional<QString>> BizerbaLabelService::imprimirEtiquetaItem(QS
     co_return result;
 }
 
-QCoro::Task<qint64> BizerbaLabelService::_lerPesoGramas()
+QCoro::Task<std::optional<qint64>> BizerbaLabelService::_lerPesoGramas()
 {
-    qint64 grams = 0;
+    std::optional<qint64> grams;
     try {
         const engine::Value answer = co_await BizerbaChannel::invoke(QStringLiteral("scaleReadWeight"));
-        grams = answer.isInteger() ? answer.toInt64() : 0;
+        if (answer.isInteger())
+            grams = answer.toInt64();
+        else if (answer.isNull())
+            grams = 0; // no answer counts as 0 g, and the scale did answer
     } catch (...) {
-        grams = 0;
+        grams.reset();
     }
     co_return grams;
 }
@@ -112,11 +115,13 @@ QCoro::Task<QString> BizerbaLabelService::imprimirEtiquetaTeste()
         QString refusal = foraDoModo;
         co_return refusal;
     }
-    const qint64 grams = co_await _lerPesoGramas();
-    const double peso = double(grams) / 1000.0;
+    // A failed read still prints (the label tests printer and layout), at 0 g; the message says
+    // so, or a 0,000 kg label would pass for a good weighing.
+    const std::optional<qint64> grams = co_await _lerPesoGramas();
+    const double peso = double(grams.value_or(0)) / 1000.0;
     const std::optional<QString> failure = co_await imprimirEtiquetaItem(
         QStringLiteral("123"), QStringLiteral("ETIQUETA DE TESTE"), peso, 55.9, 0.04, peso * 55.9);
-    QString result = failure.value_or(QStringLiteral("Etiqueta impressa!"));
+    QString result = failure.value_or(grams ? QStringLiteral("Etiqueta impressa!") : pesoNaoLido);
     co_return result;
 }
 

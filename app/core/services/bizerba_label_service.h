@@ -23,7 +23,8 @@ public:
     static QCoro::Task<std::optional<QString>> imprimirEtiquetaItem(QString numComanda, QString descricao, double pesoKg,
                                                                     double precoKg, double taraKg, double total,
                                                                     QString obs = {});
-    // Prints a test label with the live weight; the message to show.
+    // Prints a test label with the live weight; the message to show. A weight that could not be
+    // read prints as 0 g and the message says so.
     static QCoro::Task<QString> imprimirEtiquetaTeste();
 
     // The host's label layout path ("" outside Bizerba mode or when it has none).
@@ -41,7 +42,9 @@ public:
     static QString _fmt3(double value);
 
     static inline const QString foraDoModo = QStringLiteral("Impressão de etiqueta disponível só no modo Bizerba.");
+    static inline const QString pesoNaoLido = QStringLiteral("Etiqueta impressa! Peso não lido da balança.");
 
 private:
-    static QCoro::Task<qint64> _lerPesoGramas();
+    // The live weight in grams; none when the scale could not be read.
+    static QCoro::Task<std::optional<qint64>> _lerPesoGramas();
 };
