@@ -138,6 +138,7 @@ private slots:
         qputenv("QUILLO_DOCUMENTS_DIR", m_documents.path().toUtf8());
         qputenv("QUILLO_VERSION_SERVICE_HOST", "127.0.0.1:1");
         HostConfig::hostname = QStringLiteral("127.0.0.1:1");
+        HostConfig::deviceId = QStringLiteral("7F3A-21C9-0B44");
         // The real start-up would run everything again; the stack is what these tests look at.
         AppConfigsSeams seams;
         seams.makeSplash = [] { return static_cast<QWidget *>(new FakeSplash); };
@@ -324,6 +325,10 @@ void TestConfigsHost::customerScreenCard()
     QTRY_VERIFY(page->labelLayout() != QString());
     QCoreApplication::processEvents();
     QVERIFY(ui.window->grab().save(QStringLiteral(QUILLO_SHOTS_DIR "/general-bizerba-host-1280x799.png")));
+    ui.window->resize(800, 480);
+    QCoreApplication::processEvents();
+    QVERIFY(ui.window->grab().save(QStringLiteral(QUILLO_SHOTS_DIR "/general-bizerba-host-800x480.png")));
+    ui.window->resize(1280, 799);
 
     // Removed, and then off: the monitor stays stored.
     button(page, "removeVideo")->click();
