@@ -1,6 +1,5 @@
 // The nineteen start-up steps and what each one does. Widget-free, like the runner.
 
-#include "Splash_Screen/app_version.h"
 #include "Splash_Screen/splash_state.h"
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/host_config.h"
@@ -14,6 +13,7 @@
 #include "core/services/config_service.h"
 #include "core/services/local_options.h"
 #include "core/services/store_server.h"
+#include "utils/app_version_info.h"
 #include "utils/local_files.h"
 #include "ball/scale_connect.h"
 #include "core/services/bizerba_prefs.h"
@@ -185,14 +185,13 @@ QCoro::Task<> SplashScreenState::callPermi()
 
 QCoro::Task<> SplashScreenState::_initPackageInfo()
 {
-    QString nome = QCoreApplication::applicationVersion();
-    if (nome.isEmpty())
-        nome = QStringLiteral(QUILLO_VERSION_NAME);
+    // The same source as the general settings page; a version that cannot be read fails this
+    // optional step.
+    const AppVersion version = co_await AppVersionInfo::read();
     if (mounted()) {
-        m_versao = nome + QLatin1Char('.') + QStringLiteral(QUILLO_BUILD_NUMBER);
+        m_versao = version.full();
         emit versaoMudou(m_versao);
     }
-    co_return;
 }
 
 QCoro::Task<> SplashScreenState::initId()

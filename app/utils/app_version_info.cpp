@@ -1,8 +1,14 @@
 #include "utils/app_version_info.h"
 
-#include "Splash_Screen/app_version.h"
-
 #include <QCoreApplication>
+
+// The build may set both with QUILLO_VERSION_NAME and QUILLO_BUILD_NUMBER.
+#ifndef QUILLO_VERSION_NAME
+#define QUILLO_VERSION_NAME "1.0.0"
+#endif
+#ifndef QUILLO_BUILD_NUMBER
+#define QUILLO_BUILD_NUMBER "1"
+#endif
 
 namespace {
 

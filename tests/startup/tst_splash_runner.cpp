@@ -9,6 +9,7 @@
 #include "Widgets/navigation.h"
 #include "platform/console.h"
 #include "platform/ui/message_bar_host.h"
+#include "utils/app_version_info.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -115,6 +116,26 @@ private slots:
         QVERIFY(!sub.isEmpty());
         QCOMPARE(qobject_cast<ElidedLabel *>(sub.last())->fullText(), QStringLiteral("6 de 7 · Funcionários"));
         QCOMPARE(h.state().versao(), QStringLiteral("1.0.0.1"));
+    }
+
+    void versionFromTheSharedSource()
+    {
+        // The start-up shows what the settings page shows; a version that cannot be read is a
+        // warning of its optional step.
+        AppVersionInfo::setSource([] { return AppVersion{QStringLiteral("1.0.7"), QStringLiteral("23")}; });
+        {
+            SplashHarness h;
+            h.start();
+            QCOMPARE(h.state().versao(), QStringLiteral("1.0.7.23"));
+        }
+        AppVersionInfo::setSource([]() -> AppVersion { throw platform::AppError(QStringLiteral("sem versão")); });
+        {
+            SplashHarness h;
+            h.start();
+            QCOMPARE(h.statusOf(QString::fromUtf8("Lendo versão do app")), Status::aviso);
+            QCOMPARE(h.state().versao(), QString());
+        }
+        AppVersionInfo::setSource({});
     }
 
     void aCleanRunOpensTheHomeScreenAtOnce()
