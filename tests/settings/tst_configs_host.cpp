@@ -330,11 +330,17 @@ void TestConfigsHost::customerScreenCard()
     QVERIFY(ui.window->grab().save(QStringLiteral(QUILLO_SHOTS_DIR "/general-bizerba-host-800x480.png")));
     ui.window->resize(1280, 799);
 
-    // Removed, and then off: the monitor stays stored.
+    // Removed, and at once off: two saves, in the order of the changes; the monitor stays.
+    recorder.calls.clear();
     button(page, "removeVideo")->click();
-    QTRY_COMPARE(ReadSettingString(QStringLiteral("SecondScreenVideo")), QString());
     switchOf(page, QStringLiteral("Usar segunda tela?"))->click();
-    QTRY_COMPARE(ReadSettingDword(QStringLiteral("SecondScreen"), 1), 0);
+    QTRY_COMPARE(recorder.argumentsOf(QStringLiteral("secondScreenApply")).size(), 2);
+    const QList<Value> saves = recorder.argumentsOf(QStringLiteral("secondScreenSetConfig"));
+    QCOMPARE(saves.size(), 2);
+    QCOMPARE(saves[0], Value(engine::ValueMap{{"enabled", true}, {"monitor", "DISPLAY2"}, {"video", ""}}));
+    QCOMPARE(saves[1], Value(engine::ValueMap{{"enabled", false}, {"monitor", "DISPLAY2"}, {"video", ""}}));
+    QCOMPARE(ReadSettingString(QStringLiteral("SecondScreenVideo")), QString());
+    QCOMPARE(ReadSettingDword(QStringLiteral("SecondScreen"), 1), 0);
     QCOMPARE(ReadSettingString(QStringLiteral("SecondScreenMonitor")), QStringLiteral("DISPLAY2"));
     QCOMPARE(fieldValue(page, QString::fromUtf8("Vídeo exibido sem comanda aberta")), QStringLiteral("<none>"));
 }
