@@ -158,6 +158,7 @@ private slots:
 
     void bizerbaMode_data();
     void bizerbaMode();
+    void bizerbaModeWithoutAHost();
     void customerScreenCard();
     void customerScreenWithoutTheWindow();
     void labelCard_data();
@@ -266,6 +267,24 @@ void TestConfigsHost::bizerbaMode()
     // Switched off, the scale was not even asked.
     if (startOn)
         QVERIFY(!flow().contains(QStringLiteral("scaleConnect")));
+}
+
+void TestConfigsHost::bizerbaModeWithoutAHost()
+{
+    // Nothing answers the channel: no scale either, and the page says so.
+    MissingHostFixture missing;
+    UiFixture ui;
+    auto *messages = new platform::ui::MessageBarHost(ui.window.get());
+    auto *page = new AppConfigsScreen(false);
+    watch(Navigation::slidePush(ui.home, page));
+    ui.clock.advance(700);
+    switchOf(page, QString::fromUtf8("É Bizerba?"))->click();
+    QTRY_COMPARE(ui.navigator->depth(), 3);
+    ui.window->findChild<QPushButton *>(QStringLiteral("Confirmar"))->click();
+    QTRY_COMPARE(messages->currentText(),
+                 QString::fromUtf8("Balança Bizerba não encontrada neste equipamento. O modo Bizerba continua desativado."));
+    QVERIFY(!isBizerba);
+    QCOMPARE(ui.navigator->routeNames(), (QStringList{QStringLiteral("HomePage"), QStringLiteral("AppConfigsScreen")}));
 }
 
 void TestConfigsHost::customerScreenCard()
