@@ -11,6 +11,7 @@
 #include "ball/scale_frames.h"
 #include "ball/serial_ball.h"
 #include "core/repositories/tara_repository.h"
+#include "platform/app_context.h"
 #include "platform/console.h"
 #include "fake_bluetooth.h"
 #include "scalesim.h"
@@ -34,6 +35,8 @@ private slots:
 
     void settlesAndConfirmFollowsTheStableWeight();
     void unstableAndGarbageNeverEnableConfirm();
+    void tareAndPriceTexts_data();
+    void tareAndPriceTexts();
     void pacing_data();
     void pacing();
     void tareReachesTheScaleBeforeAnyWeightCounts();
@@ -41,6 +44,7 @@ private slots:
     void stoppedAndStaleWeightsTurnConfirmOff_data();
     void stoppedAndStaleWeightsTurnConfirmOff();
     void typedQuantityIsNotAWeight();
+    void screenBelowPausesAndWeighsAgain();
     void onlyTheScaleInUseFeedsIt();
     void manualReading();
     void confirmPostsTheWeightAndClosingClearsTheScale();
@@ -107,6 +111,8 @@ void TestWeighing::initTestCase()
     qunsetenv("QUILLO_STORE_CREDENTIALS");
     qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
     platform::Preferences::instance().reload();
+    // The pictures of the screen, for the screenshots.
+    platform::AppContext::setFallbackAssetsPath(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR));
     QVERIFY(m_sim.start());
 }
 
@@ -233,6 +239,34 @@ void TestWeighing::unstableAndGarbageNeverEnableConfirm()
     m_scale->sendRaw("\x02\x02" "0.252\x03");
     QVERIFY(until([&] { return screen->pesagem().filtroPeso().janela().back() == 0.252; }));
     QVERIFY(screen->confirmButton()->isEnabled());
+}
+
+void TestWeighing::tareAndPriceTexts_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("tare");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<QString>("price");
+    QTest::newRow("no tare") << "30" << "0.000" << false << "4.99";
+    QTest::newRow("tare with a comma, kept") << "31" << "0,040" << false << "43.63";
+    QTest::newRow("tare 0") << "32" << "0.000" << false << "15.90";
+    QTest::newRow("negative tare") << "33" << "-0.010" << true << "29.90";
+}
+
+void TestWeighing::tareAndPriceTexts()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, tare);
+    QFETCH(bool, negative);
+    QFETCH(QString, price);
+    AddProd_Screen *screen = open(*m_ui, code);
+    QVERIFY(screen->pesando());
+    QCOMPARE(screen->pesagem().taraTexto(), tare);
+    QCOMPARE(screen->pesagem().taraNegativa(), negative);
+    QCOMPARE(screen->pesagem().precoTexto(), price);
+    QCOMPARE(screen->pesagem().periodoMs(), 500);
+    QVERIFY(screen->pesagem().timerAtivo());
+    QVERIFY(!screen->confirmButton()->isEnabled());
 }
 
 void TestWeighing::pacing_data()
@@ -423,6 +457,38 @@ void TestWeighing::typedQuantityIsNotAWeight()
     QVERIFY(feed(screen, "0.251"));
     QTRY_COMPARE(screen->quantityField()->text(), QStringLiteral("0.251"));
     QVERIFY(screen->confirmButton()->isEnabled());
+}
+
+void TestWeighing::screenBelowPausesAndWeighsAgain()
+{
+    QVERIFY(connectScale());
+    AddProd_Screen *a = open(*m_ui, QStringLiteral("30"));
+    QVERIFY(ready(0));
+    for (const QByteArray kg : {"0.350", "0.351", "0.350"})
+        QVERIFY(feed(a, kg));
+    QTRY_VERIFY(a->confirmButton()->isEnabled());
+    // A scan opens another add-product screen above: it has the scale; the one below asks nothing.
+    m_ui->clock.advance(1000);
+    LocalCmd::prodSelected = product(QStringLiteral("7"));
+    auto *b = new AddProd_Screen;
+    Navigation::slidePush(a, b);
+    m_ui->settle();
+    QPointer<AddProd_Screen> guardB = b;
+    run(600);
+    const int paused = m_scale->requests();
+    run(1500);
+    QCOMPARE(m_scale->requests(), paused);
+    // Its closing switched the weighing off; the screen below weighs again from scratch.
+    b->cancelButton()->click();
+    QVERIFY(until([&] { return !guardB; }));
+    QVERIFY(AddProd_ScreenState::lendoBalanca);
+    QVERIFY(!a->confirmButton()->isEnabled());
+    QCOMPARE(a->quantityField()->text(), QStringLiteral("0.350"));
+    QVERIFY(until([&] { return m_scale->requests() > paused + 1; }));
+    for (const QByteArray kg : {"0.420", "0.421", "0.420"})
+        QVERIFY(feed(a, kg));
+    QTRY_VERIFY(a->confirmButton()->isEnabled());
+    QCOMPARE(a->quantityField()->text(), QStringLiteral("0.420"));
 }
 
 void TestWeighing::onlyTheScaleInUseFeedsIt()
