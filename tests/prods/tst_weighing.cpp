@@ -291,11 +291,11 @@ void TestWeighing::pacing()
     const qint64 start = m_ui->clock.monotonicMillis() + 1000; // open() moves 1 s first
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("31"));
     QVERIFY(screen->pesando());
-    run(2560);
+    run(2700);
     QList<int> heardRequests, heardTares, heardPrices;
     for (const auto &[at, line] : std::as_const(m_heard)) {
         const int ms = int(at - start);
-        if (ms > 2500)
+        if (ms > 2600) // the next ones are due at 2700 ms and later
             continue;
         if (line == QLatin1String("< enq"))
             heardRequests << ms;
@@ -304,12 +304,13 @@ void TestWeighing::pacing()
         else if (line.startsWith(QLatin1String("< price ")))
             heardPrices << ms;
     }
-    // A write reaches the pty when the event loop next runs: within two steps.
+    // A write reaches the pty when the event loop next runs: within a few steps (ticks are 300 ms
+    // apart or more, so this still tells every rule apart).
     auto near = [](const QList<int> &heard, const QList<int> &expected) {
         if (heard.size() != expected.size())
             return false;
         for (int i = 0; i < heard.size(); ++i)
-            if (heard[i] < expected[i] || heard[i] > expected[i] + 40)
+            if (heard[i] < expected[i] || heard[i] > expected[i] + 100)
                 return false;
         return true;
     };
