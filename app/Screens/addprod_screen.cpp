@@ -657,7 +657,15 @@ QCoro::Task<> printLabel(QPointer<platform::ui::MessageBarHost> bar, QString com
         // No host answering: the item is on the comanda, its label is not; say so like a print error.
         const std::exception_ptr failure = std::current_exception();
         BizerbaScaleLog::writeError(QStringLiteral("printLabel"), failure);
-        message = QStringLiteral("Falha ao imprimir a etiqueta: ") + platform::errorText(failure);
+        QString text;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const platform::AppError &error) {
+            text = error.message();
+        } catch (...) {
+            text = platform::errorText(failure);
+        }
+        message = QStringLiteral("Falha ao imprimir a etiqueta: ") + text;
     }
     if (message && bar)
         bar->showMessage(*message);

@@ -12,7 +12,9 @@
 #include "ball/serial_ball.h"
 #include "core/repositories/tara_repository.h"
 #include "platform/app_context.h"
+#include "core/services/bizerba_scale_log.h"
 #include "platform/console.h"
+#include "platform/ui/message_bar_host.h"
 #include "fake_bluetooth.h"
 #include "scalesim.h"
 
@@ -48,6 +50,7 @@ private slots:
     void onlyTheScaleInUseFeedsIt();
     void manualReading();
     void confirmPostsTheWeightAndClosingClearsTheScale();
+    void labelWithoutHostIsLoggedAndShown();
     void noWeighing_data();
     void noWeighing();
     void screenshots();
@@ -584,6 +587,31 @@ void TestWeighing::confirmPostsTheWeightAndClosingClearsTheScale()
     const int after = m_scale->requests();
     run(2000);
     QCOMPARE(m_scale->requests(), after);
+}
+
+void TestWeighing::labelWithoutHostIsLoggedAndShown()
+{
+    // Bizerba mode whose Bizerba scale is not connected weighs on the serial scale; the label
+    // still goes to the host, which is not there.
+    isBizerba = true;
+    QVERIFY(connectScale());
+    AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
+    QPointer<AddProd_Screen> guard = screen;
+    QVERIFY(ready(0));
+    for (const QByteArray kg : {"0.250", "0.251", "0.250"})
+        QVERIFY(feed(screen, kg));
+    QTRY_VERIFY(screen->confirmButton()->isEnabled());
+    screen->confirmButton()->click();
+    QVERIFY(until([&] { return !guard; }));
+    QCOMPARE(inserts().size(), 1);
+    platform::ui::MessageBarHost *bar = nullptr;
+    QVERIFY(until([&] {
+        bar = m_ui->window->findChild<platform::ui::MessageBarHost *>();
+        return bar && !bar->currentText().isEmpty();
+    }));
+    QCOMPARE(bar->currentText(), QStringLiteral("Falha ao imprimir a etiqueta: canal \"bizerba\" indisponível: printLabel"));
+    QVERIFY(BizerbaScaleLog::read().contains(QStringLiteral("] printLabel\n")));
+    isBizerba = false;
 }
 
 void TestWeighing::noWeighing_data()
