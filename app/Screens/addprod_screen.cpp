@@ -13,11 +13,14 @@
 #include "core/repositories/obs_repository.h"
 #include "core/services/bizerba_label_service.h"
 #include "core/services/bizerba_prefs.h"
+#include "core/services/bizerba_scale_log.h"
 #include "core/services/comanda_insert.h"
 #include "platform/async.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_bar_host.h"
+#include "platform/ui/root_keys.h"
 #include "utils/decimal.h"
 
 #include <QEvent>
@@ -333,11 +336,21 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     connect(&m_obsController, &platform::TextController::changed, this, [this](const QString &text) { m_obsField->setText(text); });
     connect(LocalCmd::qtdeItens.notifier(), &ValueSignals::changed, this, &AddProd_Screen::redraw);
 
+    m_pesagem = new PesagemProduto({m_prod.codProd, m_prod.flgUnidadeVenda, m_prod.vlrPrecoReal}, AddProd_ScreenState::addController(),
+                                   [this] { return !m_closed && Navigation::mounted(this) && isTop(); }, this);
+    connect(m_pesagem, &PesagemProduto::mudou, this, [this] {
+        if (!m_closed)
+            redraw();
+    });
+    connect(m_pesagem, &PesagemProduto::selecionarQuantidade, this, [this] { m_quantity->selectAll(); });
+
     // Opening.
     AddProd_ScreenState::primeiraTecla = true;
     AddProd_ScreenState::addController().setText(QStringLiteral("1"));
     if (LocalCmd::qtdeEtiqueta->isEmpty()) {
-        startWeighing();
+        // Weighed only when a scale is in use and the product is sold by the kilogram.
+        if (m_pesagem->_usaBalancaKg())
+            m_pesagem->iniciar();
     } else {
         AddProd_ScreenState::addController().setText(LocalCmd::qtdeEtiqueta);
         LocalCmd::qtdeEtiqueta = QString();
@@ -353,26 +366,17 @@ AddProd_Screen::~AddProd_Screen()
     closing();
 }
 
-void AddProd_Screen::startWeighing()
-{
-    // The live weighing decides here whether this product is weighed; until it lands, nothing is.
-    m_pesando = false;
-    m_confirmarAtivo = true;
-}
-
-void AddProd_Screen::stopWeighing()
-{
-}
-
 void AddProd_Screen::_lerPesoManual()
 {
+    m_pesagem->_lerPesoManual();
 }
 
 void AddProd_Screen::closing()
 {
     if (std::exchange(m_closed, true))
         return;
-    stopWeighing();
+    // The scale first: timer off, price and tare cleared.
+    m_pesagem->encerrar();
     auto &screens = openScreens();
     const bool wasTop = isTop();
     std::erase_if(screens, [this](const QPointer<AddProd_Screen> &s) { return !s || s == this; });
@@ -386,6 +390,8 @@ void AddProd_Screen::closing()
         AddProd_ScreenState::addController().setText(below->m_savedQuantity);
         AddProd_ScreenState::primeiraTecla = below->m_savedPrimeiraTecla;
         LocalCmd::addProdAberto = true;
+        // Its weighing was switched off by this screen's closing: it weighs again from scratch.
+        below->m_pesagem->retomar();
         below->redraw();
         return;
     }
@@ -512,8 +518,9 @@ void AddProd_Screen::redraw()
     if (m_obsAdicionadas != m_addedModel->texts())
         m_addedModel->setTexts(m_obsAdicionadas);
     m_obsField->setText(m_obsController.text());
-    m_confirm->setEnabled(m_confirmarAtivo);
-    m_confirm->setStyleSheet(m_confirmarAtivo ? QStringLiteral("QPushButton { background: #2e7d32; color: white; border-radius: 10px; }")
+    const bool confirmar = m_pesagem->confirmarAtivo();
+    m_confirm->setEnabled(confirmar);
+    m_confirm->setStyleSheet(confirmar ? QStringLiteral("QPushButton { background: #2e7d32; color: white; border-radius: 10px; }")
                                               : QStringLiteral("QPushButton { background: #9e9e9e; color: white; border-radius: 10px; }"));
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; border-radius: 10px; }"));
     m_keyboard->refresh();
@@ -573,6 +580,9 @@ void AddProd_Screen::reject(const QString &message)
 
 QCoro::Task<> AddProd_Screen::_confirmar()
 {
+    // While weighing, only a stable weight may be posted (a typed one is not a weight).
+    if (!m_pesagem->confirmarAtivo())
+        co_return;
     // Set before anything can wait: a second click in the same turn finds it false.
     if (!m_liberado)
         co_return;
@@ -624,7 +634,7 @@ QCoro::Task<> AddProd_Screen::addProdf(Prods product, QString numComanda)
         co_return;
     if (outcome.ok) {
         LocalCmd::qtdeItens += 1;
-        if (self->m_pesando && isBizerba)
+        if (self->m_pesagem->pesando() && isBizerba)
             self->_imprimirEtiqueta(item);
         self->closeScreen();
         co_return;
@@ -640,7 +650,23 @@ namespace {
 QCoro::Task<> printLabel(QPointer<platform::ui::MessageBarHost> bar, QString comanda, QString descricao, double peso,
                          double preco, double tara, double total, QString obs)
 {
-    const auto message = co_await BizerbaLabelService::imprimirEtiquetaItem(comanda, descricao, peso, preco, tara, total, obs);
+    std::optional<QString> message;
+    try {
+        message = co_await BizerbaLabelService::imprimirEtiquetaItem(comanda, descricao, peso, preco, tara, total, obs);
+    } catch (...) {
+        // No host answering: the item is on the comanda, its label is not; say so like a print error.
+        const std::exception_ptr failure = std::current_exception();
+        BizerbaScaleLog::writeError(QStringLiteral("printLabel"), failure);
+        QString text;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const platform::AppError &error) {
+            text = error.message();
+        } catch (...) {
+            text = platform::errorText(failure);
+        }
+        message = QStringLiteral("Falha ao imprimir a etiqueta: ") + text;
+    }
     if (message && bar)
         bar->showMessage(*message);
 }
@@ -649,11 +675,16 @@ QCoro::Task<> printLabel(QPointer<platform::ui::MessageBarHost> bar, QString com
 
 void AddProd_Screen::_imprimirEtiqueta(const nlohmann::ordered_json &item)
 {
-    QPointer<platform::ui::MessageBarHost> bar = window() ? window()->findChild<platform::ui::MessageBarHost *>() : nullptr;
+    // The bar is found now: the screen closes before the label answers.
+    QPointer<platform::ui::MessageBarHost> bar = rootScaffoldMessengerKey.currentState();
+    if (!bar && window())
+        bar = window()->findChild<platform::ui::MessageBarHost *>();
+    if (!bar && window())
+        bar = new platform::ui::MessageBarHost(window());
     const double peso = decimal::numberOr0(QString::fromStdString(item.value("VLR_QTDE", std::string())));
     const double total = decimal::numberOr0(QString::fromStdString(item.value("VLR_TOTAL", std::string())));
     const QString obs = item["OBS"].is_string() ? QString::fromStdString(item["OBS"].get<std::string>()) : QString();
-    QString tara = m_taraTexto;
+    QString tara = m_pesagem->taraTexto();
     tara.replace(QLatin1Char(','), QLatin1Char('.'));
     platform::spawn(quietly(printLabel(bar, QString::fromStdString(item.value("NUM_COMANDA", std::string())), m_prod.descricao, peso,
                                        decimal::numberOr0(m_prod.vlrPrecoReal), decimal::numberOr0(tara), total, obs)));

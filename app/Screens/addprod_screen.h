@@ -5,6 +5,7 @@
 // header to the store server. Each screen keeps the product it opened with; when one is stacked
 // on another (a scan on this screen), the keypad's quantity follows the topmost.
 
+#include "ball/pesagem_produto.h"
 #include "mapClass/pre_obs.h"
 #include "mapClass/prods.h"
 #include "platform/text_controller.h"
@@ -31,8 +32,8 @@ struct AddProd_ScreenState
     static platform::TextController &addController();
     // The next keypad key replaces the preset quantity.
     static inline bool primeiraTecla = true;
-    // Weighing: the screen polls the scale.
-    static inline bool lendoBalanca = false;
+    // Weighing: the screen polls the scale (kept by the weighing itself).
+    static inline bool &lendoBalanca = PesagemProduto::lendoBalanca;
 };
 
 // Texts shown as cards of one of the two observation lists.
@@ -68,7 +69,7 @@ public:
     // Confirm: the checks, then the insert. Nothing while a confirmation is running.
     QCoro::Task<> _confirmar();
     void cancel();
-    // Weighing: a manual reading on a tap of the scale picture (weighing work).
+    // Weighing: a manual reading on a tap of the scale picture.
     void _lerPesoManual();
 
     // This screen's quantity: the keypad's while it is the topmost add-product screen.
@@ -78,8 +79,10 @@ public:
     const RecordList<Pre_obs> &obsDepartamento() const { return m_obsDepartamento; }
     platform::TextController &obsController() { return m_obsController; }
     bool liberado() const { return m_liberado; }
-    bool confirmarAtivo() const { return m_confirmarAtivo; }
-    bool pesando() const { return m_pesando; }
+    bool confirmarAtivo() const { return m_pesagem->confirmarAtivo(); }
+    bool pesando() const { return m_pesagem->pesando(); }
+    const PesagemProduto &pesagem() const { return *m_pesagem; }
+    QPushButton *ballButton() const { return m_ball; }
 
     MainScreen *shell() const { return m_shell; }
     Keyboard *keyboard() const { return m_keyboard; }
@@ -108,8 +111,6 @@ private:
     void closing();
     void closeScreen();
     void _imprimirEtiqueta(const nlohmann::ordered_json &item);
-    void startWeighing();
-    void stopWeighing();
 
     // The add-product screens open now, the topmost last.
     static std::vector<QPointer<AddProd_Screen>> &openScreens();
@@ -120,9 +121,7 @@ private:
     QStringList m_obsAdicionadas;
     platform::TextController m_obsController;
     bool m_liberado = true;
-    bool m_confirmarAtivo = true;
-    QString m_taraTexto = QStringLiteral("0.000");
-    bool m_pesando = false;
+    PesagemProduto *m_pesagem = nullptr;
     bool m_closed = false;
     // The quantity and first-key flag kept while another add-product screen stands above.
     QString m_savedQuantity = QStringLiteral("1");
