@@ -150,6 +150,28 @@ void Navigator::pop(const QVariant &result)
     closeEntry(entry, result);
 }
 
+void Navigator::closeRouteOf(QWidget *context, const QVariant &result)
+{
+    QWidget *host = nullptr;
+    for (QWidget *w = context; w; w = w->parentWidget()) {
+        if (w->parentWidget() == this) {
+            host = w;
+            break;
+        }
+    }
+    if (!host)
+        return;
+    auto it = std::find_if(m_stack.begin(), m_stack.end(), [host](const auto &e) { return e->hostKey == host; });
+    if (it == m_stack.end())
+        return;
+    const bool wasTop = std::next(it) == m_stack.end();
+    auto entry = *it;
+    m_stack.erase(it);
+    closeEntry(entry, result);
+    if (wasTop)
+        updateFocus();
+}
+
 void Navigator::closeEntry(const std::shared_ptr<Entry> &entry, const QVariant &result)
 {
     entry->end = RouteEnd{RouteEnd::How::Popped, result};
