@@ -219,10 +219,11 @@ QCoro::Task<> fingerprint(State state)
     if (!state->dialog)
         co_return;
     platform::ui::WidgetContext context(state->dialog.data());
-    co_await BioService::getUser(context);
+    BioService bio;
+    co_await bio.getUser(context);
     const QString found = BioService::codFun;
     // This dialog only needs the code: the password found with it goes no further.
-    BioService::senha.clear();
+    BioService::takeSenha();
     if (!state->open() || found == QLatin1String("-1"))
         co_return;
     state->code.setText(found);
