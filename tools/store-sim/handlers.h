@@ -35,6 +35,10 @@ SimReply getImpressoras(StoreState &state, const SimCall &call);
 SimReply getListaImpressao(StoreState &state, const SimCall &call);
 SimReply postListaImpressao(StoreState &state, const SimCall &call);
 
+// NFC tag links.
+SimReply getCmdRfid(StoreState &state, const SimCall &call);
+SimReply postCmdRfid(StoreState &state, const SimCall &call);
+
 // Employees.
 SimReply loginFunc(StoreState &state, const SimCall &call);
 

@@ -27,6 +27,8 @@ const std::vector<Route> &routes()
         {QStringLiteral("func_GetImpressoras"), PathWord::Tvesmar, Segment::Required, Method::Get, getImpressoras, true},
         {QStringLiteral("func_GetListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressao, false},
         {QStringLiteral("func_PostListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Post, postListaImpressao, false},
+        {QStringLiteral("func_GetCmdRfid"), PathWord::Tvesmar, Segment::Required, Method::Get, getCmdRfid, false},
+        {QStringLiteral("func_PostCmdRfid"), PathWord::Tvesmar, Segment::Required, Method::Post, postCmdRfid, false},
         {QStringLiteral("func_LoginFunc"), PathWord::Tvesmar, Segment::Required, Method::Post, loginFunc, false},
     };
     return table;

@@ -53,7 +53,8 @@ std::optional<Seed> parseSeed(std::string_view text, QString *error)
         || !takeRows(*root, "configMobile", seed.configMobile, error)
         || !takeRows(*root, "impressoras", seed.impressoras, error)
         || !takeRows(*root, "listasImpressao", seed.listasImpressao, error)
-        || !takeRows(*root, "comandas", seed.comandas, error))
+        || !takeRows(*root, "comandas", seed.comandas, error)
+        || !takeRows(*root, "cmdRfid", seed.cmdRfid, error))
         return std::nullopt;
 
     seed.produtos.reserve(produtos.size());
@@ -116,6 +117,7 @@ Json seedToJson(const Seed &seed)
     root["impressoras"] = seed.impressoras;
     root["listasImpressao"] = seed.listasImpressao;
     root["comandas"] = seed.comandas;
+    root["cmdRfid"] = seed.cmdRfid;
     return root;
 }
 

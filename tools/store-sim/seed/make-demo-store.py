@@ -221,6 +221,8 @@ def main():
                          "COLUNAS": "48", "ESP_RODAPE": "5", "FONTE_NOME": "Courier New", "FONTE_TAMANHO": "10",
                          "FONTE_ESTILO": "N"}],
         "listasImpressao": [{"COD_LISTA": "1", "DESCRICAO": "GERAL", "CHK_ATIVO": "T"}],
+        # One NFC tag linked to open comanda 12.
+        "cmdRfid": [{"id": 1, "serial_rfid": None, "serial_nfc": "04A1B2C3D4E5F6", "num_comanda": "12", "chk_ativo": "T"}],
     }
     json.dump(seed, sys.stdout, ensure_ascii=False, indent=1)
     sys.stdout.write("\n")
