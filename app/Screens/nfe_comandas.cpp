@@ -225,7 +225,11 @@ Nfe_comandas::Nfe_comandas(QWidget *parent)
     close->setObjectName(QStringLiteral("nfcClose"));
     close->setStyleSheet(QStringLiteral("QPushButton { background: #C62828; color: white; font-size: 18px; font-weight: bold; padding: 14px 22px; border-radius: 24px; }"));
     connect(close, &QPushButton::clicked, this, &Nfe_comandas::encerrar);
-    outer->addWidget(close, 0, Qt::AlignRight);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->setContentsMargins(0, 0, 24, 0);
+    closeRow->addStretch();
+    closeRow->addWidget(close);
+    outer->addLayout(closeRow);
     outer->addSpacing(16);
 
     redraw();
