@@ -20,6 +20,9 @@
 int main(int argc, char *argv[])
 {
     AttachConsole();
+    // The customer window's player decodes with FFmpeg unless the environment says otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     // Read before QApplication takes out the options it knows: the application gets them all.
     const QStringList arguments = GetCommandLineArguments();
 
@@ -35,7 +38,7 @@ int main(int argc, char *argv[])
 
     const engine::Project project =
         engine::Project::fromDataFolder(QCoreApplication::applicationDirPath(), arguments);
-    UnavailableSecondScreen secondScreen;
+    CustomerWindow secondScreen(QCoreApplication::applicationDirPath());
     MainWindow window(project, &secondScreen);
     const bool bizerba = ReadBizerbaMode();
     window.SetPopup(bizerba);

@@ -4,6 +4,12 @@
 # terminal's documents and preferences live in a demo folder (build/demo-home), never in the
 # user's own folders. Commands for the scale (see the README) go to build/demo-home/scale-sim.in;
 # what it hears and answers is in build/demo-home/scale-sim.log.
+#
+# BIZERBA=1 runs a Bizerba scale terminal instead: Bizerba mode, the customer screen and the demo
+# clip stored in the host's settings, the stand-in OPOS scale weighing 0.350 kg and its label
+# printer (labels in build/demo-home/support/label-spool, calls in build/demo-home/opos-journal.jsonl).
+# The customer window opens on a monitor other than the primary one; without a display the run
+# uses two virtual monitors (tests/host/screens-two.json) on the offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -22,6 +28,7 @@ mkdir -p "$demo/documents" "$demo/support"
 mkdir -p "$demo/receipts"
 export QUILLO_DOCUMENTS_DIR="$demo/documents" QUILLO_APP_SUPPORT_DIR="$demo/support"
 export QUILLO_POS_SPOOL_DIR="$demo/receipts"
+export QUILLO_VERSION_SERVICE_HOST="${QUILLO_VERSION_SERVICE_HOST:-127.0.0.1:8081}"
 
 "$BUILD_DIR/bin/store-sim" --port "$PORT" &
 sim=$!
@@ -53,6 +60,22 @@ elif grep -q '"ballOn":' "$prefs"; then
   sed -i 's/"ballOn":\(true\|false\)/"ballOn":true/' "$prefs"
 else
   sed -i 's/^{/{"ballOn":true,/' "$prefs"
+fi
+if [ "${BIZERBA:-0}" = 1 ]; then
+  clip="$(pwd)/$BUILD_DIR/bin/data/videos/quillo-demo.mp4"
+  cat > "$demo/support/host-registry.json" <<JSON
+{ "Bizerba": { "type": "REG_DWORD", "data": 1 },
+  "SecondScreen": { "type": "REG_DWORD", "data": 1 },
+  "SecondScreenVideo": { "type": "REG_SZ", "data": "$clip" } }
+JSON
+  cat > "$demo/opos-script.json" <<JSON
+{ "weights": ["0.350"], "journal": "$demo/opos-journal.jsonl" }
+JSON
+  export QUILLO_OPOS_SIM="$demo/opos-script.json"
+  export QUILLO_SMBIOS_DIR="$(pwd)/tools/host-demo/smbios"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    export QT_QPA_PLATFORM="offscreen:configfile=$(pwd)/tests/host/screens-two.json"
+  fi
 fi
 # Without a display, fall back to a virtual one so the window still opens.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -1,14 +1,28 @@
 #pragma once
-// The screen on which one product is added to the open comanda. For now its frame only: the shell,
-// the chosen product and the quantity the keypad types, and "Cancelar".
+// The screen on which one product is added to the open comanda: the chosen product, its quantity
+// (typed on the keypad, stepped with plus and minus, or preset by a scanned scale label), the
+// kitchen observations, and Confirm, which checks the entry and posts the item with its comanda
+// header to the store server. Each screen keeps the product it opened with; when one is stacked
+// on another (a scan on this screen), the keypad's quantity follows the topmost.
 
+#include "mapClass/pre_obs.h"
+#include "mapClass/prods.h"
 #include "platform/text_controller.h"
 
+#include <QAbstractListModel>
+#include <QCoroTask>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 class Keyboard;
 class MainScreen;
 class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
 
 struct AddProd_ScreenState
 {
@@ -17,6 +31,24 @@ struct AddProd_ScreenState
     static platform::TextController &addController();
     // The next keypad key replaces the preset quantity.
     static inline bool primeiraTecla = true;
+    // Weighing: the screen polls the scale.
+    static inline bool lendoBalanca = false;
+};
+
+// Texts shown as cards of one of the two observation lists.
+class ObsListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setTexts(QStringList texts);
+    const QStringList &texts() const { return m_texts; }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QStringList m_texts;
 };
 
 class AddProd_Screen : public QWidget
@@ -27,12 +59,95 @@ public:
     explicit AddProd_Screen(QWidget *parent = nullptr);
     ~AddProd_Screen() override;
 
+    // The controls, as their buttons run them.
+    void plus();
+    void minus();
+    void addPreset(int row);
+    void addTyped();
+    void removeAdded(int row);
+    // Confirm: the checks, then the insert. Nothing while a confirmation is running.
+    QCoro::Task<> _confirmar();
+    void cancel();
+    // Weighing: a manual reading on a tap of the scale picture (weighing work).
+    void _lerPesoManual();
+
+    // This screen's quantity: the keypad's while it is the topmost add-product screen.
+    QString quantidade() const;
+    const Prods &product() const { return m_prod; }
+    const QStringList &obsAdicionadas() const { return m_obsAdicionadas; }
+    const RecordList<Pre_obs> &obsDepartamento() const { return m_obsDepartamento; }
+    platform::TextController &obsController() { return m_obsController; }
+    bool liberado() const { return m_liberado; }
+    bool confirmarAtivo() const { return m_confirmarAtivo; }
+    bool pesando() const { return m_pesando; }
+
     MainScreen *shell() const { return m_shell; }
     Keyboard *keyboard() const { return m_keyboard; }
-    void cancel();
+    QLineEdit *quantityField() const { return m_quantity; }
+    QPushButton *confirmButton() const { return m_confirm; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    static constexpr const char *kFalhaServidor = "Falha ao adicionar produto, verifique o servidor!";
+
+signals:
+    // The observation presets arrived (or failed to).
+    void presetsLoaded();
+    // A confirmation ended without closing the screen.
+    void confirmEnded();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    MainScreen *m_shell;
-    Keyboard *m_keyboard;
-    QLabel *m_quantity;
+    QCoro::Task<> addProdf(Prods product, QString numComanda);
+    QCoro::Task<> loadPresets();
+    void reject(const QString &message);
+    void redraw();
+    void relayout();
+    void closing();
+    void closeScreen();
+    void _imprimirEtiqueta(const nlohmann::ordered_json &item);
+    void startWeighing();
+    void stopWeighing();
+
+    // The add-product screens open now, the topmost last.
+    static std::vector<QPointer<AddProd_Screen>> &openScreens();
+    bool isTop() const;
+
+    Prods m_prod;
+    RecordList<Pre_obs> m_obsDepartamento;
+    QStringList m_obsAdicionadas;
+    platform::TextController m_obsController;
+    bool m_liberado = true;
+    bool m_confirmarAtivo = true;
+    QString m_taraTexto = QStringLiteral("0.000");
+    bool m_pesando = false;
+    bool m_closed = false;
+    // The quantity and first-key flag kept while another add-product screen stands above.
+    QString m_savedQuantity = QStringLiteral("1");
+    bool m_savedPrimeiraTecla = true;
+
+    MainScreen *m_shell = nullptr;
+    Keyboard *m_keyboard = nullptr;
+    QWidget *m_panel = nullptr;
+    QLabel *m_header = nullptr;
+    QLabel *m_description = nullptr;
+    QLabel *m_price = nullptr;
+    QPushButton *m_ball = nullptr;
+    QPushButton *m_minus = nullptr;
+    QPushButton *m_plus = nullptr;
+    QLineEdit *m_quantity = nullptr;
+    QLabel *m_obsCaption = nullptr;
+    QLineEdit *m_obsField = nullptr;
+    QPushButton *m_obsAdd = nullptr;
+    QLabel *m_presetsTitle = nullptr;
+    QLabel *m_addedTitle = nullptr;
+    QListView *m_presets = nullptr;
+    QListView *m_added = nullptr;
+    ObsListModel *m_presetsModel = nullptr;
+    ObsListModel *m_addedModel = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_confirm = nullptr;
+    QList<QWidget *> m_rows;
 };

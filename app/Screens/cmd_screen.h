@@ -1,10 +1,24 @@
 #pragma once
-// The consumed items of the open comanda. For now its frame only, inside the shell; it is left
-// through the menu bar.
+// The consumed items of the open comanda, inside the shell: its items as the server lists them,
+// the totals, the service-fee toggle, and the receipt on the terminal's own printer with the
+// choice of that printer. Opened from "Consumidos"; the system back leaves it.
 
+#include "core/services/impressora_disponivel.h"
+#include "core/services/printer_prefs.h"
+#include "mapClass/cmd_prods.h"
+#include "mapClass/record_rules.h"
+#include "platform/text_controller.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
+class CmdItemsModel;
+class CmdItemsView;
 class MainScreen;
+class QLabel;
+class QToolButton;
 
 class Cmd_Screen : public QWidget
 {
@@ -14,6 +28,63 @@ public:
     explicit Cmd_Screen(QWidget *parent = nullptr);
     MainScreen *shell() const { return m_shell; }
 
+    const RecordList<CmdProds> &itens() const { return m_itens; }
+    platform::TextController &codController() { return m_codController; }
+    platform::TextController &senhaController() { return m_senhaController; }
+
+    // The fee toggle: "0" when the fee is on, else "10", then the items again.
+    QCoro::Task<> toggleTaxa();
+    // The receipt of the items shown now, on the printer kind in force.
+    QCoro::Task<> _printWithCurrentPrinter();
+    QCoro::Task<> _showPrinterSelectDialog();
+    // Each kind named by a listed printer, at most once, in the order first met.
+    static QList<TipoImpressora> _tiposDisponiveis(const QList<ImpressoraDisponivel> &printers);
+
+    // "LABEL: R$ 12,50" as rich text, larger and highlighted when emphasised.
+    static QString _totalItem(const QString &label, bool emphasised, qint64 cents);
+
+    // What the screen shows, for tests and screenshots.
+    QString headerText() const;
+    QString totalsText() const;
+    QToolButton *taxaButton() const { return m_taxaButton; }
+    QToolButton *printButton() const { return m_printButton; }
+    QToolButton *chooseButton() const { return m_chooseButton; }
+    CmdItemsView *view() const { return m_view; }
+    bool taxaLit() const;
+
+    // Reads the items, the fee and the printer kind again into the screen.
+    void redraw();
+
+signals:
+    void redrawn();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    MainScreen *m_shell;
+    QWidget *buildBody();
+    void relayout();
+    void placeColumnTitles();
+    bool shown() const;
+    void loadItens();
+    static QCoro::Task<> loadInto(QPointer<Cmd_Screen> self, qint64 numComanda);
+    void showConsumidos() {}
+    void acao(int) {}
+
+    MainScreen *m_shell = nullptr;
+    RecordList<CmdProds> m_itens;
+    platform::TextController m_codController;
+    platform::TextController m_senhaController;
+    CmdItemsModel *m_model = nullptr;
+    CmdItemsView *m_view = nullptr;
+    QLabel *m_header = nullptr;
+    QLabel *m_panelTitle = nullptr;
+    QWidget *m_columnTitles = nullptr;
+    QList<QLabel *> m_titleLabels;
+    QLabel *m_totals = nullptr;
+    QToolButton *m_taxaButton = nullptr;
+    QToolButton *m_printButton = nullptr;
+    QToolButton *m_chooseButton = nullptr;
+    QLabel *m_printDot = nullptr;
 };

@@ -108,10 +108,7 @@ QWidget *transferDialog(const QString &comanda, const QString &otherTag)
         auto *button = new QPushButton(label);
         button->setObjectName(value ? QStringLiteral("confirmarTransferencia") : QStringLiteral("cancelarTransferencia"));
         button->setFlat(true);
-        QObject::connect(button, &QPushButton::clicked, box, [box, v = value] {
-            if (auto *navigator = platform::ui::Navigator::of(box))
-                navigator->closeRouteOf(box, QVariant(v));
-        });
+        QObject::connect(button, &QPushButton::clicked, box, [box, v = value] { Navigation::popOwn(box, QVariant(v)); });
         buttons->addWidget(button);
     }
     column->addLayout(buttons);
@@ -417,8 +414,8 @@ QCoro::Task<> Nfe_comandas::_vincularTag()
         }
         if (!self)
             co_return;
-        if (busy && platform::ui::Navigator::of(busy))
-            platform::ui::Navigator::of(busy)->closeRouteOf(busy);
+        if (busy)
+            Navigation::popOwn(busy);
         if (stored) {
             NfcService::saveMapping(tag, comanda);
             greenMessage(QStringLiteral("Tag vinculada com sucesso!"));
@@ -431,8 +428,8 @@ QCoro::Task<> Nfe_comandas::_vincularTag()
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        if (busy && platform::ui::Navigator::of(busy))
-            platform::ui::Navigator::of(busy)->closeRouteOf(busy);
+        if (busy)
+            Navigation::popOwn(busy);
         redMessage(QStringLiteral("Erro inesperado: ") + errorOf(error));
         aguardandoVinculo = false;
         m_linking = false;

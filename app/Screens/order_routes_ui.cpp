@@ -73,8 +73,7 @@ public:
     {
         if (!isOpen() || !m_content)
             return;
-        if (auto *navigator = platform::ui::Navigator::of(m_content))
-            navigator->closeRouteOf(m_content);
+        Navigation::popOwn(m_content);
     }
     QCoro::Task<> closed() override
     {
@@ -130,10 +129,7 @@ QWidget *infoBox(const QString &title, const QString &text, const QString &butto
     close->setFlat(true);
     close->setStyleSheet(QStringLiteral("QPushButton { color: #1565C0; font-weight: bold; font-size: 18px; padding: 8px 16px; }"));
     column->addWidget(close, 0, Qt::AlignRight);
-    QObject::connect(close, &QPushButton::clicked, box, [box] {
-        if (auto *navigator = platform::ui::Navigator::of(box))
-            navigator->closeRouteOf(box);
-    });
+    QObject::connect(close, &QPushButton::clicked, box, [box] { Navigation::popOwn(box); });
     return box;
 }
 

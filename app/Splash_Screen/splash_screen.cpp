@@ -221,6 +221,13 @@ void SplashScreen::paintEvent(QPaintEvent *)
         p.fillRect(rect(), QColor(0xE8, 0xEE, 0xF3));
         return;
     }
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), m_background);
+    // Scaled once per size, not on every repaint: each row that changes repaints the picture
+    // under it, and scaling the whole picture for each costs milliseconds.
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = (QSizeF(size()) * ratio).toSize();
+    if (m_scaledBackground.size() != target) {
+        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledBackground.setDevicePixelRatio(ratio);
+    }
+    p.drawPixmap(0, 0, m_scaledBackground);
 }

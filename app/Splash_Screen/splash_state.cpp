@@ -205,16 +205,15 @@ QCoro::Task<> SplashScreenState::_rodarEtapa(std::shared_ptr<Etapa> etapa)
     etapa->status = Status::executando;
     mudouEtapa(*etapa);
     try {
-        QCoro::Task<> task = [&] {
-            // What the action starts without waiting for it, before it first waits, is this
-            // runner's to report.
+        // With a limit the action starts inside it, so that the limit aborts what it requested.
+        // What the action starts without waiting for it, before it first waits, is this runner's
+        // to report.
+        const auto start = [this, etapa] {
             platform::GuardedZone::Scope inZone(m_zone);
             return etapa->action();
-        }();
-        if (etapa->timeoutMillis)
-            co_await platform::withTimeout(std::move(task), *etapa->timeoutMillis);
-        else
-            co_await std::move(task);
+        };
+        QCoro::Task<> task = etapa->timeoutMillis ? platform::withTimeout(start, *etapa->timeoutMillis) : start();
+        co_await std::move(task);
         etapa->status = Status::ok;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();

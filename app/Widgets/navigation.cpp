@@ -115,3 +115,9 @@ void Navigation::popWith(QWidget *context, const QVariant &result)
     if (navigator && navigator->canPop())
         navigator->pop(result);
 }
+
+void Navigation::popOwn(QWidget *context, const QVariant &result)
+{
+    if (platform::ui::Navigator *navigator = platform::ui::Navigator::of(context))
+        navigator->closeRouteOf(context, result);
+}

@@ -97,6 +97,10 @@ public:
             popWith(context, result ? QVariant::fromValue(*result) : QVariant());
     }
 
+    // Closes the route that holds `context` itself with `result`, even when other routes stand
+    // above it; nothing when the context is not mounted or its route is the only one.
+    static void popOwn(QWidget *context, const QVariant &result = QVariant());
+
     static bool canPop(QWidget *context);
     static bool mounted(QWidget *context) { return platform::ui::Navigator::isMounted(context); }
 

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -143,8 +144,19 @@ template<typename Record>
 RowsRead<Record> readRows(const platform::JsonBytes &json)
 {
     RowsRead<Record> out;
-    const platform::JsonRowsVisit visit = platform::forEachRow(json, [&out](const platform::JsonRow &element) {
-        out.rows.push_back(std::make_shared<const Record>(Record::fromJson(element)));
+    // Records are made in blocks that grow up to a thousand records, each record pointing into
+    // its block and keeping it alive: 50,000 products cost fifty allocations instead of 50,000.
+    std::shared_ptr<std::vector<Record>> block;
+    std::size_t nextBlock = 16;
+    const platform::JsonRowsVisit visit = platform::forEachRow(json, [&](const platform::JsonRow &element) {
+        Record record = Record::fromJson(element);
+        if (!block || block->size() == block->capacity()) {
+            block = std::make_shared<std::vector<Record>>();
+            block->reserve(nextBlock);
+            nextBlock = std::min<std::size_t>(nextBlock * 2, 1024);
+        }
+        block->push_back(std::move(record));
+        out.rows.push_back(std::shared_ptr<const Record>(block, &block->back()));
     });
     out.count = visit.count;
     out.isArray = visit.isArray;

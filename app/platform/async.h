@@ -1,8 +1,20 @@
 #pragma once
 // Small pieces for asynchronous steps on the one event loop: a one-shot event to await, a delay on
-// the application clock, a time limit that stops waiting without cancelling the work, and
+// the application clock, a time limit that cancels the requests of the work it gave up on, and
 // fire-and-forget tasks whose escaping errors reach a guarded zone instead of vanishing
 // (platform/guarded_zone.h).
+//
+// Cancellation scopes. A time limit made with withTimeout(make, millis) calls `make` inside a
+// CancelScope of its own and cancels that scope when the time runs out. HttpClient attaches every
+// reply it opens to the scope current at that moment and aborts it when the scope is cancelled
+// (the caller then gets the scope's TimeoutError), and it refuses to open a request in a scope that
+// is already cancelled. The scope follows the work across its awaits without being passed by hand:
+// the platform's own resume points (an HTTP reply, Event, and so delay, withTimeout and waitFor)
+// remember the scope current when a coroutine suspends and make it current again while they resume
+// it; since QCoro resumes the awaiting chain synchronously, everything the work does until it next
+// suspends runs in its scope, requests made after its first await included. Awaits on other
+// awaitables (a bare QCoro signal or timer) do not carry the scope; code that waits on them inside
+// a limited step and then makes requests should wait on an Event instead.
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -10,18 +22,77 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
+#include <concepts>
 #include <coroutine>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 
-// Set once; every coroutine awaiting it resumes then (at once if it is already set).
+// Work that one time limit may cancel together. Scopes nest: cancelling one cancels the scopes
+// made inside it. Single-threaded, like everything on the event loop.
+class CancelScope : public std::enable_shared_from_this<CancelScope>
+{
+public:
+    CancelScope() = default;
+    ~CancelScope();
+    CancelScope(const CancelScope &) = delete;
+    CancelScope &operator=(const CancelScope &) = delete;
+
+    // A new scope inside the current one (cancelled at once if that one already is).
+    static std::shared_ptr<CancelScope> makeChild();
+    // The scope the running code belongs to, or null outside every limit.
+    static std::shared_ptr<CancelScope> current();
+
+    // Makes a scope current for as long as it lives, then puts the previous one back.
+    class Enter
+    {
+    public:
+        explicit Enter(std::shared_ptr<CancelScope> scope);
+        ~Enter();
+        Enter(const Enter &) = delete;
+        Enter &operator=(const Enter &) = delete;
+
+    private:
+        std::shared_ptr<CancelScope> m_previous;
+    };
+
+    bool isCancelled() const { return bool(m_reason); }
+    // What cancelled it: the failure that work refused or aborted by it reports.
+    std::exception_ptr reason() const { return m_reason; }
+
+    // Runs every hook once (and cancels the scopes inside); later calls do nothing.
+    void cancel(std::exception_ptr reason);
+    // `hook` runs when the scope is cancelled (at once if it already is). Gives an id for removeHook.
+    quint64 onCancel(std::function<void()> hook);
+    void removeHook(quint64 id);
+    // Stops following the scope it was made in (its limit is over).
+    void detach();
+
+private:
+    std::exception_ptr m_reason;
+    std::map<quint64, std::function<void()>> m_hooks;
+    quint64 m_nextHook = 1;
+    std::weak_ptr<CancelScope> m_parent;
+    quint64 m_parentHook = 0;
+};
+
+// Set once; every coroutine awaiting it resumes then, on the next turn of the event loop (at once,
+// without suspending, if it is already set). Resuming later means the code after the co_await
+// never runs inside set() and so never inside whatever called it (a pop, a destructor). The event
+// may be destroyed before its waiters resume; they do not touch it again.
 class Event
 {
 public:
+    Event() = default;
+    Event(const Event &) = delete;
+    Event &operator=(const Event &) = delete;
+
     void set();
     bool isSet() const { return m_set; }
 
@@ -31,15 +102,24 @@ public:
         {
             Event &event;
             bool await_ready() const noexcept { return event.m_set; }
-            void await_suspend(std::coroutine_handle<> handle) { event.m_waiters.push_back(handle); }
+            void await_suspend(std::coroutine_handle<> handle)
+            {
+                event.m_waiters.push_back({handle, CancelScope::current()});
+            }
             void await_resume() const noexcept {}
         };
         return Awaiter{*this};
     }
 
+    struct Waiter
+    {
+        std::coroutine_handle<> handle;
+        std::shared_ptr<CancelScope> scope;
+    };
+
 private:
     bool m_set = false;
-    std::vector<std::coroutine_handle<>> m_waiters;
+    std::vector<Waiter> m_waiters;
 };
 
 // Completes after `millis` on the application clock.
@@ -66,11 +146,13 @@ struct Outcome
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
     std::exception_ptr error;
     bool finished = false;
+    bool expired = false;
     Event event;
+    std::shared_ptr<CancelScope> scope;
 };
 
 template<typename T>
-Detached forwardInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+Detached forwardInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome, std::shared_ptr<void> keepAlive = {})
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -83,26 +165,60 @@ Detached forwardInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
         outcome->error = std::current_exception();
     }
     outcome->finished = true;
+    keepAlive.reset();
     outcome->event.set();
 }
+
+template<typename Task>
+struct TaskValue;
+template<typename T>
+struct TaskValue<QCoro::Task<T>>
+{
+    using type = T;
+};
 
 Detached quitWhenSet(Event &event, QEventLoop &loop);
 
 } // namespace detail
 
-// Waits for `task` at most `millis`. On expiry throws TimeoutError; the task itself goes on and
-// whatever it gives later is dropped.
+// Starts `make()` inside a cancellation scope of its own and waits for it at most `millis`. On
+// expiry the scope is cancelled first (its requests are aborted, their connections freed, and the
+// work sees TimeoutError where it awaited them, so it ends without committing what it was
+// reading), then TimeoutError is thrown here. `make` is kept alive until the work has ended, so a
+// lambda coroutine's captures stay valid.
+//
+// There is deliberately no form that takes a task already started: such a task opened its
+// requests outside the limit's scope, so nothing could abort them, and a request to a hung server
+// would keep its connection and its coroutine frames for as long as the process lives.
 template<typename T>
-QCoro::Task<T> withTimeout(QCoro::Task<T> task, qint64 millis)
+QCoro::Task<T> withTimeout(QCoro::Task<T> task, qint64 millis) = delete;
+template<typename Make>
+    requires std::invocable<Make &>
+std::invoke_result_t<Make &> withTimeout(Make make, qint64 millis)
 {
+    using T = typename detail::TaskValue<std::invoke_result_t<Make &>>::type;
+    // Everything the timer and the work share lives in one shared outcome, not in this frame.
     auto outcome = std::make_shared<detail::Outcome<T>>();
-    detail::forwardInto<T>(std::move(task), outcome);
+    outcome->scope = CancelScope::makeChild();
+    {
+        auto kept = std::make_shared<Make>(std::move(make));
+        CancelScope::Enter enter(outcome->scope);
+        detail::forwardInto<T>((*kept)(), outcome, kept);
+    }
     Timer timer;
-    if (!outcome->finished)
-        timer.start(millis, false, [outcome] { outcome->event.set(); });
+    if (!outcome->finished) {
+        timer.start(millis, false, [outcome, millis] {
+            if (outcome->finished)
+                return;
+            outcome->expired = true;
+            outcome->scope->cancel(std::make_exception_ptr(TimeoutError(QStringLiteral("Tempo esgotado após %1 ms").arg(millis))));
+            outcome->event.set();
+        });
+    }
     co_await outcome->event;
     timer.stop();
-    if (!outcome->finished)
+    outcome->scope->detach();
+    if (outcome->expired)
         throw TimeoutError(QStringLiteral("Tempo esgotado após %1 ms").arg(millis));
     if (outcome->error)
         std::rethrow_exception(outcome->error);

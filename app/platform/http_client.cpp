@@ -3,11 +3,13 @@
 #include "platform/async.h"
 #include "platform/errors.h"
 
-#include <QCoroNetworkReply>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace platform {
 
@@ -33,6 +35,48 @@ std::optional<QByteArray> charsetOf(const QByteArray &contentType)
     return std::nullopt;
 }
 
+// Waits for a reply to finish and resumes its request in the cancellation scope it was made in,
+// on a later turn of the event loop (an abort finishes the reply inside abort()).
+struct ReplyFinished
+{
+    QNetworkReply *reply;
+    std::shared_ptr<CancelScope> scope;
+
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        // Resumed from a call of its own, not from inside the reply's signal: the request deletes
+        // its reply when it ends.
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply,
+            [handle, scope = scope] {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [handle, scope] {
+                        CancelScope::Enter enter(scope);
+                        handle.resume();
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+// A failure of the transfer itself, as opposed to an answer whose status is an error: such a
+// reply has no complete answer, whatever status line came before the break.
+// The spare bytes simdjson reads past the end of a text (SIMDJSON_PADDING).
+constexpr std::size_t kJsonReadAhead = 64;
+
+bool transferBroke(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (error < QNetworkReply::ContentAccessDenied) // connection, TLS and proxy failures
+        return true;
+    return error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError;
+}
+
 } // namespace
 
 QString HttpResponse::text() const
@@ -46,10 +90,12 @@ QString HttpResponse::text() const
 }
 
 HttpClient::HttpClient()
-    : m_manager(std::make_unique<QNetworkAccessManager>())
 {
     // Certificates are checked the platform's normal way; nothing here relaxes it.
-    m_manager->setAutoDeleteReplies(false);
+    for (auto &lane : m_lanes) {
+        lane.manager = std::make_unique<QNetworkAccessManager>();
+        lane.manager->setAutoDeleteReplies(false);
+    }
 }
 
 HttpClient::~HttpClient() = default;
@@ -69,19 +115,35 @@ void HttpClient::setFactory(Factory f)
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HttpHeaders headers, std::optional<qint64> timeoutMillis)
 {
-    auto request = send("GET", std::move(url), std::move(headers), {}, {});
-    if (timeoutMillis)
-        co_return co_await withTimeout(std::move(request), *timeoutMillis);
-    co_return co_await request;
+    if (!timeoutMillis)
+        co_return co_await send("GET", std::move(url), std::move(headers), {}, {});
+    // The request is opened inside the limit's scope, so that the limit aborts it.
+    auto open = [this, url = std::move(url), headers = std::move(headers)] { return send("GET", url, headers, {}, {}); };
+    // Named first: GCC 12 may destroy a temporary inside a co_await expression twice.
+    auto limited = withTimeout(std::move(open), *timeoutMillis);
+    co_return co_await std::move(limited);
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType,
                                            std::optional<qint64> timeoutMillis)
 {
-    auto request = send("POST", std::move(url), std::move(headers), std::move(body), std::move(contentType));
-    if (timeoutMillis)
-        co_return co_await withTimeout(std::move(request), *timeoutMillis);
-    co_return co_await request;
+    if (!timeoutMillis)
+        co_return co_await send("POST", std::move(url), std::move(headers), std::move(body), std::move(contentType));
+    auto open = [this, url = std::move(url), headers = std::move(headers), body = std::move(body),
+                 contentType = std::move(contentType)] { return send("POST", url, headers, body, contentType); };
+    // Named first: GCC 12 may destroy a temporary inside a co_await expression twice.
+    auto limited = withTimeout(std::move(open), *timeoutMillis);
+    co_return co_await std::move(limited);
+}
+
+HttpClient::Lane &HttpClient::freestLane()
+{
+    Lane *best = &m_lanes.front();
+    for (auto &lane : m_lanes) {
+        if (lane.inFlight < best->inFlight)
+            best = &lane;
+    }
+    return *best;
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType)
@@ -94,16 +156,45 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
-    std::unique_ptr<QNetworkReply> reply(verb == "GET" ? m_manager->get(request) : m_manager->post(request, body));
-    co_await qCoro(reply.get()).waitForFinished();
+    const std::shared_ptr<CancelScope> scope = CancelScope::current();
+    if (scope && scope->isCancelled())
+        std::rethrow_exception(scope->reason());
 
+    Lane &lane = freestLane();
+    std::unique_ptr<QNetworkReply> reply(verb == "GET" ? lane.manager->get(request) : lane.manager->post(request, body));
+    ++lane.inFlight;
+    QPointer<QNetworkReply> guard(reply.get());
+    const quint64 hook = scope ? scope->onCancel([guard] {
+        if (guard)
+            guard->abort();
+    })
+                               : 0;
+    // Named first: GCC 12 may destroy a braced temporary inside a co_await expression twice.
+    ReplyFinished finished{reply.get(), scope};
+    co_await finished;
+    --lane.inFlight;
+    if (scope)
+        scope->removeHook(hook);
+
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError && scope && scope->isCancelled())
+        std::rethrow_exception(scope->reason());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    if (!status.isValid() || transferBroke(error))
         throw ConnectionError(QStringLiteral("%1 (%2)").arg(reply->errorString(), url.toDisplayString()));
-    }
     HttpResponse response;
     response.status = status.toInt();
-    response.body = reply->readAll();
+    // Read with spare room past the end for the JSON parser's read-ahead, so that a reply of
+    // several megabytes is parsed where it lies instead of being copied to make that room.
+    const qint64 available = reply->bytesAvailable();
+    if (available > 0) {
+        response.body.reserve(qsizetype(available) + qsizetype(kJsonReadAhead));
+        response.body.resize(qsizetype(available));
+        const qint64 read = reply->read(response.body.data(), available);
+        response.body.resize(qsizetype(std::max<qint64>(read, 0)));
+    }
+    if (!reply->atEnd())
+        response.body += reply->readAll();
     response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     co_return response;
 }

@@ -1,8 +1,14 @@
 #pragma once
 // The HTTP client every request of the application goes through. Failures are typed so that the
-// start-up screen can explain them: ConnectionError when no answer came, TimeoutError when the
-// caller's time limit ran out (the request is not cancelled; its late answer is dropped). Any
-// answer with a status, error pages included, is a response: callers decide what a status means.
+// start-up screen can explain them: ConnectionError when no answer came or the transfer broke
+// before the whole answer arrived, TimeoutError when a time limit ran out. A request whose limit
+// runs out (its own, or that of a withTimeout(make, ...) it runs inside: see async.h) is aborted,
+// which frees its connection; its late answer never reaches anyone. Any complete answer with a
+// status, error pages included, is a response: callers decide what a status means.
+//
+// Requests are spread over a few network managers, each with its own connections, because one
+// manager opens at most six connections per host and queues the rest: the seven downloads of
+// start-up must all leave at once.
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -10,6 +16,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,10 +56,20 @@ public:
     // Installs the factory of the process's client (the entry point does this once).
     static void setFactory(Factory factory);
 
-private:
-    QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType);
+    // Managers the requests are spread over; each allows six connections per host.
+    static constexpr int kLanes = 3;
 
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+private:
+    struct Lane
+    {
+        std::unique_ptr<QNetworkAccessManager> manager;
+        int inFlight = 0;
+    };
+
+    QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType);
+    Lane &freestLane();
+
+    std::array<Lane, kLanes> m_lanes;
 };
 
 } // namespace platform

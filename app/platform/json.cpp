@@ -298,6 +298,8 @@ namespace {
 
 // The parser reads up to this many bytes past the end of the text.
 constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
+// HttpClient reads reply bodies with this much room to spare (kJsonReadAhead there).
+static_assert(kPadding <= 64);
 
 simdjson::padded_string_view paddedView(const JsonBytes &utf8)
 {

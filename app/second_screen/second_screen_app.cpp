@@ -1,5 +1,9 @@
 #include "second_screen/second_screen_app.h"
 
+#include "second_screen/second_screen_page.h"
+
+#include <QVBoxLayout>
+
 SecondScreenApp::SecondScreenApp(QWidget *parent)
     : SecondScreenApp(nullptr, parent)
 {
@@ -10,6 +14,14 @@ SecondScreenApp::SecondScreenApp(std::unique_ptr<platform::AppContext> context, 
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("SecondScreenApp"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_page = new SecondScreenPage(m_context.get(), this);
+    layout->addWidget(m_page);
 }
 
-SecondScreenApp::~SecondScreenApp() = default;
+// The page goes first: its channel handler must be removed while the context still exists.
+SecondScreenApp::~SecondScreenApp()
+{
+    delete m_page;
+}

@@ -1,12 +1,14 @@
 #pragma once
-// The root of the customer-screen engine. For now an empty page: the customer page with its
-// items and video comes with its own work. It owns its engine's context: whatever it shows
-// reaches it through that context's "second_screen" channel, never from the main engine's state.
+// The root of the customer-screen engine: the customer page and nothing else. It owns its
+// engine's context: what the page shows reaches it through that context's "second_screen"
+// channel, never from the main engine's state.
 
 #include "platform/app_context.h"
 
 #include <QWidget>
 #include <memory>
+
+class SecondScreenPage;
 
 class SecondScreenApp : public QWidget
 {
@@ -14,12 +16,15 @@ class SecondScreenApp : public QWidget
 
 public:
     explicit SecondScreenApp(QWidget *parent = nullptr);
+    // `context` may be null or have no messenger (tests): the page then shows its defaults.
     explicit SecondScreenApp(std::unique_ptr<platform::AppContext> context, QWidget *parent = nullptr);
     ~SecondScreenApp() override;
 
     // This engine's context; null when built without one (tests).
     platform::AppContext *context() const { return m_context.get(); }
+    SecondScreenPage *page() const { return m_page; }
 
 private:
     std::unique_ptr<platform::AppContext> m_context;
+    SecondScreenPage *m_page = nullptr;
 };

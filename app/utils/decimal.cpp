@@ -249,4 +249,28 @@ QString formatUnits(qint64 units, int places, QChar point)
     return out;
 }
 
+std::optional<double> number(QStringView text)
+{
+    ParseRules rules;
+    rules.trim = true;
+    return parse(text, rules);
+}
+
+double numberOr0(QStringView text)
+{
+    return number(text).value_or(0.0);
+}
+
+QString shortest(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, result.ptr);
+    if (text.find('.') == std::string::npos)
+        text += ".0";
+    return QString::fromStdString(text);
+}
+
 } // namespace decimal

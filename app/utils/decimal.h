@@ -56,4 +56,15 @@ qint64 divideRounded(qint64 value, qint64 divisor);
 QString formatUnits(qint64 units, int places, QChar point = u'.');
 inline QString formatCents(qint64 cents, QChar point = u'.') { return formatUnits(cents, 2, point); }
 
+// A number as the order screens read a typed quantity or a server price: a decimal with a point,
+// blanks around allowed ("1,5", "1.2.3", "*" and "" are not numbers). None for anything else.
+std::optional<double> number(QStringView text);
+// The same, with 0 for a text that is not a number.
+double numberOr0(QStringView text);
+
+// The shortest fixed-notation text that reads back to the same double, never with an exponent,
+// always with a point and at least one decimal: 13.0, 3.3000000000000003, 0.001. "" when the
+// value is not finite.
+QString shortest(double value);
+
 } // namespace decimal

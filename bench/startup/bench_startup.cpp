@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -124,19 +127,24 @@ qint64 peakResidentKiB(qint64 pid)
     return 0;
 }
 
-bool sawRequestFor(StoreSimFixture &sim, const char *function)
+// When the simulator received the first request for `function`, by its own log (milliseconds
+// since the epoch), or nothing when it has not come yet.
+std::optional<qint64> receivedAt(StoreSimFixture &sim, const char *function)
 {
     const storesim::Json log = sim.requests();
     if (!log.is_array())
-        return false;
+        return std::nullopt;
     for (const auto &entry : log) {
         if (entry.value("path", std::string()).find(function) != std::string::npos)
-            return true;
+            return entry.value("receivedMs", qint64(0));
     }
-    return false;
+    return std::nullopt;
 }
 
 // Starts `program`, waits for the home request in the simulator's log, and kills the program.
+// The time is the simulator's own receiving time of that request: the log is read every few
+// milliseconds only, since each read is a request the single-threaded simulator must answer
+// between the program's own (read every half millisecond, it slowed the program it measured).
 std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, const QStringList &arguments,
                               const QProcessEnvironment &environment)
 {
@@ -147,16 +155,26 @@ std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, cons
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
+    const qint64 startedMs = QDateTime::currentMSecsSinceEpoch();
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return std::nullopt;
     std::optional<Sample> sample;
     while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
-        if (sawRequestFor(sim, homeFunction)) {
-            sample = Sample{double(timer.nsecsElapsed()) / 1e6, peakResidentKiB(process.processId())};
+        QThread::msleep(5);
+        if (const auto received = receivedAt(sim, homeFunction)) {
+            sample = Sample{double(*received - startedMs), peakResidentKiB(process.processId())};
             break;
         }
-        QThread::usleep(500);
+    }
+    // BENCH_STARTUP_TRACE=1 prints when each request of the run came and was answered.
+    if (sample && qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
+        for (const auto &entry : sim.requests()) {
+            const qint64 received = entry.value("receivedMs", qint64(0)) - startedMs;
+            const qint64 replied = entry["repliedMs"].is_number() ? entry["repliedMs"].get<qint64>() - startedMs : -1;
+            std::fprintf(stderr, "  %5lld %5lld  %s\n", qlonglong(received), qlonglong(replied),
+                         entry.value("path", std::string()).substr(0, 90).c_str());
+        }
     }
     process.kill();
     process.waitForFinished(5000);
@@ -195,7 +213,9 @@ int main(int argc, char **argv)
 
     const QString documents = dir.filePath(QStringLiteral("docs"));
     const QString support = dir.filePath(QStringLiteral("support"));
-    if (!sim.writeInfoReg(documents)) {
+    // The terminal reads its server address from infoReg.json in its documents folder, which a
+    // fresh temporary folder does not have yet.
+    if (!QDir().mkpath(documents) || !sim.writeInfoReg(documents)) {
         std::fprintf(stderr, "não foi possível gravar infoReg.json\n");
         return 1;
     }

@@ -150,15 +150,17 @@ private slots:
         platform::spawn(BlueBall::connect(QStringLiteral("AA"), tela.get()));
         tela.reset(); // a start-up re-run replaced the screen
         m_clock.advance(500);
+        QTRY_VERIFY(BlueBall::conectado());
         QVERIFY(m_dialogos.isEmpty());
-        QVERIFY(BlueBall::conectado());
 
-        // A screen no longer shown gets no dialog either.
+        // A screen no longer shown gets no dialog either, once the failed open has ended.
+        platform::ConsoleCapture console;
         fake.failure = QStringLiteral("sem resposta");
         Tela escondida(m_dialogos);
         escondida.mostrada = false;
         platform::spawn(BlueBall::connect(QStringLiteral("AA"), &escondida));
         m_clock.advance(500);
+        QTRY_VERIFY(console.anyContains(QStringLiteral("sem resposta")));
         QVERIFY(m_dialogos.isEmpty());
     }
 

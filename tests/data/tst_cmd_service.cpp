@@ -4,8 +4,10 @@
 #include "BaseConfigs/host_config.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/services/cmd_service.h"
+#include "core/services/store_server.h"
 #include "data_test_support.h"
 #include "platform/console.h"
+#include "platform/manual_clock.h"
 #include "platform/preferences.h"
 #include "storesimfixture.h"
 
@@ -47,6 +49,39 @@ Call callNamed(const QString &name)
     return moveTable;
 }
 
+const QByteArray kAdded = QByteArrayLiteral(R"({"result":["777"]})");
+
+// Adds one item to comanda 77 and, once the server has taken it, counts it as added, the way the
+// order screens will.
+QCoro::Task<> insertItem(QStringList *added, QString codProd)
+{
+    nlohmann::ordered_json header = {{"NUM_COMANDA", "77"}, {"CHK_BAIXA", "F"}, {"COD_LOJA", "1"}, {"FLG_TIPO_DOC", "C"},
+                                     {"DATA", "15-12-2025 12:30:00"}, {"HORA", "15-12-2025 12:30:00"}, {"CONTATO", ""},
+                                     {"MESA", 3}};
+    nlohmann::ordered_json item = {{"NUM_COMANDA", "77"}, {"DATA", "15-12-2025 12:30:01"}, {"HORA", "15-12-2025 12:30:01"},
+                                   {"CHK_BAIXA", "F"}, {"COD_LOJA", "1"}, {"COD_PROD", codProd.toStdString()},
+                                   {"VLR_QTDE", "1"}, {"VLR_PRECO", "26.20"}, {"VLR_TOTAL", "26.2"}, {"OBS", nullptr}};
+    nlohmann::ordered_json body = nlohmann::ordered_json::array({nlohmann::ordered_json::array({header}),
+                                                                 nlohmann::ordered_json::array({item})});
+    const QUrl url = StoreServer::address(QStringLiteral("func_InserirComanda"));
+    const auto response = co_await StoreServer::post(url, std::move(body));
+    if (response.body == kAdded)
+        added->append(codProd);
+}
+
+QCoro::Task<> insertWithin(QStringList *added, qint64 millis)
+{
+    // Named first: GCC 12 may destroy a temporary inside a co_await expression twice.
+    auto limited = platform::withTimeout([added] { return insertItem(added, QStringLiteral("149")); }, millis);
+    co_await std::move(limited);
+}
+
+struct ClockInstalled
+{
+    explicit ClockInstalled(platform::Clock *clock) { platform::Clock::setInstance(clock); }
+    ~ClockInstalled() { platform::Clock::setInstance(nullptr); }
+};
+
 QString text(const storesim::Json &json, const char *key)
 {
     return QString::fromStdString(json.at(key).get<std::string>());
@@ -67,6 +102,7 @@ private slots:
     void judgesAnswer();
     void logsFee();
     void changesTheStore();
+    void lateAnswerToAnInsertGivenUpOnAddsNothing();
 
 private:
     QTemporaryDir m_support;
@@ -203,6 +239,34 @@ void TestCmdService::changesTheStore()
     for (const auto &c : *CmdRepository::comandasList)
         moved = moved || (c->documento == comanda->documento && c->mesa == u"17");
     QVERIFY(moved);
+}
+
+// The insert times out while the server still holds its answer back. The server's late "777"
+// must find nobody waiting: the abandoned insert is not counted, and the attendant's retry counts
+// its item once.
+void TestCmdService::lateAnswerToAnInsertGivenUpOnAddsNothing()
+{
+    platform::ManualClock clock;
+    ClockInstalled installed(&clock);
+    StoreSimFault late;
+    late.delayMs = 1500; // real time: long after the limit on the manual clock
+    QVERIFY(m_sim.setFault(QStringLiteral("func_InserirComanda"), late));
+
+    QStringList added;
+    QCoro::Task<> first = insertWithin(&added, 10000);
+    QTRY_COMPARE(int(m_sim.requests().size()), 1);
+    clock.advance(10000);
+    QCOMPARE(datatest::runFailure(std::move(first)), QStringLiteral("TimeoutError"));
+
+    // The answer goes out late; let the client see whatever reaches it.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim.requests().at(0).at("outcome").get<std::string>() != "pending", 10000);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCOMPARE(added, QStringList());
+
+    QVERIFY(m_sim.clearFaults());
+    QCOMPARE(datatest::runFailure(insertWithin(&added, 10000)), QString());
+    QCOMPARE(added, QStringList{QStringLiteral("149")});
 }
 
 QTEST_GUILESS_MAIN(TestCmdService)

@@ -1,6 +1,6 @@
 // The repositories against a store simulator: good replies, and what every list holds after a
 // reload that fails (empty answer, HTML error page, malformed JSON, a wrong-typed row, a lost
-// connection, a time-out).
+// connection before or in the middle of the answer, a time-out).
 
 #include "BaseConfigs/host_config.h"
 #include "core/repositories/bio_repository.h"
@@ -33,6 +33,8 @@
 namespace {
 
 const QByteArray kDrop = QByteArrayLiteral("<drop>");
+// The status line, the headers and half the body arrive, then the connection closes.
+const QByteArray kDropMidBody = QByteArrayLiteral("<drop mid-body>");
 const QByteArray kHtml = QByteArrayLiteral("<html><body><h1>500 Internal Server Error</h1></body></html>");
 
 QStringList codes(const RecordList<Prods> &list)
@@ -165,6 +167,8 @@ bool TestRepositories::fault(const QString &function, const QByteArray &body)
     StoreSimFault f;
     if (body == kDrop) {
         f.drop = true;
+    } else if (body == kDropMidBody) {
+        f.dropMidBody = true;
     } else {
         f.status = body == kHtml ? 500 : 200;
         f.body = body;
@@ -230,12 +234,14 @@ void TestRepositories::afterFailedReload_data()
     QTest::newRow("cats object") << "cats" << QByteArray(R"({"result":["erro"]})") << "TypeError" << "kept" << 0;
     QTest::newRow("cats wrong row") << "cats" << badCat << "TypeError" << "kept" << 0;
     QTest::newRow("cats dropped") << "cats" << kDrop << "ConnectionError" << "kept" << 0;
+    QTest::newRow("cats dropped mid-body") << "cats" << kDropMidBody << "ConnectionError" << "kept" << 0;
 
     QTest::newRow("prods empty") << "prods" << QByteArray("[]") << "" << "0" << 1;
     QTest::newRow("prods html") << "prods" << kHtml << "FormatError" << "kept" << 0;
     QTest::newRow("prods wrong row") << "prods" << QByteArray(R"([{"cod_prod":"1","descricao":5}])") << "TypeError" << "kept" << 0;
     QTest::newRow("prods code not a number") << "prods" << productRows({"10", "9A", "100"}) << "FormatError" << "3" << 1;
     QTest::newRow("prods dropped") << "prods" << kDrop << "ConnectionError" << "kept" << 0;
+    QTest::newRow("prods dropped mid-body") << "prods" << kDropMidBody << "ConnectionError" << "kept" << 0;
 
     QTest::newRow("comandas empty") << "comandas" << QByteArray("[]") << "" << "0" << 1;
     QTest::newRow("comandas html") << "comandas" << kHtml << "FormatError" << "kept" << 0;
@@ -245,6 +251,7 @@ void TestRepositories::afterFailedReload_data()
     QTest::newRow("funcs html") << "funcs" << kHtml << "FormatError" << "kept" << 0;
     QTest::newRow("funcs wrong row") << "funcs" << badFunc << "TypeError" << "1/0" << 1;
     QTest::newRow("funcs dropped") << "funcs" << kDrop << "ConnectionError" << "kept" << 0;
+    QTest::newRow("funcs dropped mid-body") << "funcs" << kDropMidBody << "ConnectionError" << "kept" << 0;
 
     QTest::newRow("barras html") << "barras" << kHtml << "" << "0" << 2;
     QTest::newRow("barras wrong row") << "barras" << badBarra << "" << "1" << 2;

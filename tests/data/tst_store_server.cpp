@@ -30,6 +30,8 @@ private slots:
     void credentialsSetting_data();
     void credentialsSetting();
     void filterOnTheWire();
+    void reservedCharactersStayInTheirSegment_data();
+    void reservedCharactersStayInTheirSegment();
     void replyCharset_data();
     void replyCharset();
 
@@ -83,6 +85,9 @@ void TestStoreServer::address_data()
                       "ID_DEPARTAMENTO%20IS%20NOT%20NULL%20and%20(CHK_ATIVO='T'%20or%20CHK_ATIVO%20is%20null)");
     QTest::newRow("non-ascii as utf-8") << "h:1" << "func_GetObservacoes" << "/DESCRICAO = 'PÃO'" << Route::Database
         << QByteArray("http://h:1/datasnap/rest/tvesmar/func_GetObservacoes/T/DESCRICAO%20=%20'P%C3%83O'");
+    QTest::newRow("query, fragment and percent stay inside their segment") << "h:1" << "func_MostrarComandasItens"
+        << "/12?x=1#y%41" << Route::Database
+        << QByteArray("http://h:1/datasnap/rest/tvesmar/func_MostrarComandasItens/T/12%3Fx=1%23y%2541");
 }
 
 void TestStoreServer::address()
@@ -148,6 +153,32 @@ void TestStoreServer::filterOnTheWire()
              QStringLiteral("/datasnap/rest/tvesmar/func_GetProdutos/T/COD_TIPO_PROD%20in%20(0,4)"));
     QVERIFY(entry.at("authorized").get<bool>());
     QVERIFY(!ProdRepository::prods->empty());
+}
+
+void TestStoreServer::reservedCharactersStayInTheirSegment_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("path"); // as the simulator received it
+
+    QTest::newRow("? in a code") << "func_MostrarComandasItens" << "/12?x=1"
+                                 << "/datasnap/rest/tvesmar/func_MostrarComandasItens/T/12%3Fx=1";
+    QTest::newRow("# in a code") << "func_MostrarComandasItens" << "/12#3" << "/datasnap/rest/tvesmar/func_MostrarComandasItens/T/12%233";
+    QTest::newRow("% in a code") << "func_MostrarComandasItens" << "/12%41" << "/datasnap/rest/tvesmar/func_MostrarComandasItens/T/12%2541";
+    QTest::newRow("all three in a filter") << "func_GetObservacoes" << "/OBSERVACAO = 'A?B#C%20D'"
+                                           << "/datasnap/rest/tvesmar/func_GetObservacoes/T/OBSERVACAO%20=%20'A%3FB%23C%2520D'";
+}
+
+void TestStoreServer::reservedCharactersStayInTheirSegment()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, suffix);
+    QFETCH(QString, path);
+    // The simulator knows no such comanda or filter; only what reached it matters here.
+    datatest::run(StoreServer::get(StoreServer::address(function, suffix)));
+    const auto log = m_sim.requests();
+    QCOMPARE(int(log.size()), 1);
+    QCOMPARE(QString::fromStdString(log.at(0).at("path").get<std::string>()), path);
 }
 
 void TestStoreServer::replyCharset_data()

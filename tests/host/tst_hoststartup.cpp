@@ -29,6 +29,7 @@ private slots:
     void startup();
     void channel_data();
     void channel();
+    void customerWindowPlaysAndExitsCleanly();
 };
 
 void TestHostStartup::startup_data()
@@ -218,6 +219,46 @@ void TestHostStartup::channel()
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QVERIFY(stored.readAll().contains("\"data\": 0"));
     }
+}
+
+// Bizerba mode with the customer screen on two monitors: the second engine starts, the clip
+// plays, the content switches, and closing the main window ends the program cleanly.
+void TestHostStartup::customerWindowPlaysAndExitsCleanly()
+{
+    const QString clip = QDir(CasesDir).filePath("hostcase-demo/data/videos/quillo-demo.mp4");
+    if (!QFile::exists(clip))
+        QSKIP("no demo clip (ffmpeg missing at build time)");
+    QTemporaryDir support;
+    QFile registry(support.filePath("host-registry.json"));
+    QVERIFY(registry.open(QIODevice::WriteOnly));
+    registry.write(QStringLiteral(R"({"Bizerba":{"type":"REG_DWORD","data":1},"SecondScreen":{"type":"REG_DWORD","data":1},)"
+                                  R"("SecondScreenVideo":{"type":"REG_SZ","data":"%1"}})").arg(clip).toUtf8());
+    registry.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", screenConfig("screens-two.json"));
+    environment.remove("QT_MEDIA_BACKEND"); // quillo picks FFmpeg itself
+    environment.insert("QUILLO_APP_SUPPORT_DIR", support.path());
+    environment.remove("QUILLO_OPOS_SIM");
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QDir(CasesDir).filePath("hostcase-demo/quillo"),
+                  {"--call", "secondScreenApply", "--wait", "1500", "--call", "secondScreenConsumidos",
+                   R"({"args":{"comanda":"12"}})", "--wait", "300", "--call", "secondScreenVideo", "--wait", "500",
+                   "--close"});
+    QVERIFY(process.waitForStarted());
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        QFAIL("quillo did not end");
+    }
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(output + errors));
+    for (const char *line : {"reply secondScreenApply ok null", "customer page", "reply secondScreenConsumidos ok null",
+                             "reply secondScreenVideo ok null", "done"})
+        QVERIFY2(output.contains(QLatin1String(line)), qPrintable(output + errors));
 }
 
 QTEST_GUILESS_MAIN(TestHostStartup)

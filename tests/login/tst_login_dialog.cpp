@@ -246,7 +246,7 @@ void TestLoginDialog::cancelAndDismiss()
         QWidget *overlay = dialog()->parentWidget();
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
     }
-    QVERIFY(outcome->done);
+    QTRY_VERIFY(outcome->done);
     // Nobody identified: an opener that goes on only with a code opens nothing either way.
     QCOMPARE(outcome->value, QString());
     QCOMPARE(LocalCmd::loginCancelado, cancel);
@@ -379,7 +379,7 @@ void TestLoginDialog::keyboardStaysShutWhenTheDialogClosedFirst()
     QCOMPARE(m_ui->navigator->depth(), 3);
     m_ui->navigator->pop();
     m_ui->navigator->pop();
-    QVERIFY(second->done);
+    QTRY_VERIFY(second->done);
 }
 
 void TestLoginDialog::tapOnTheFieldReopensTheKeyboard()
@@ -463,7 +463,7 @@ void TestLoginDialog::screenshots()
         QVERIFY(m_ui->window->grab().save(dir + QStringLiteral("/login_dialog_keyboard_") + tag + QStringLiteral(".png")));
         m_ui->navigator->pop();
         m_ui->navigator->pop();
-        QVERIFY(outcome->done);
+        QTRY_VERIFY(outcome->done);
     }
 }
 

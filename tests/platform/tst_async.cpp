@@ -45,7 +45,7 @@ private slots:
         };
         auto waiter = [&]() -> QCoro::Task<> {
             try {
-                co_await withTimeout(work(), 30000);
+                co_await withTimeout(work, 30000);
             } catch (const TimeoutError &) {
                 timedOut = true;
             }
@@ -54,20 +54,22 @@ private slots:
         m_clock.advance(29999);
         QVERIFY(!timedOut);
         m_clock.advance(1);
-        QVERIFY(timedOut);
-        // The work was not cancelled: it still finishes, and nobody is hurt by its answer.
+        QTRY_VERIFY(timedOut);
+        // Waiting on an event is no request to abort: the work still finishes, and nobody is hurt
+        // by its answer.
         ready.set();
-        QVERIFY(late);
+        QTRY_VERIFY(late);
     }
 
     void answerInTimeStopsTheTimer()
     {
         Event ready;
         int result = 0;
-        auto waiter = [&]() -> QCoro::Task<> { result = co_await withTimeout(answerWhen(ready, 42), 1000); };
+        auto work = [&] { return answerWhen(ready, 42); };
+        auto waiter = [&]() -> QCoro::Task<> { result = co_await withTimeout(work, 1000); };
         auto task = waiter();
         ready.set();
-        QCOMPARE(result, 42);
+        QTRY_COMPARE(result, 42);
         QCOMPARE(m_clock.pendingTimers(), 0);
     }
 
@@ -75,16 +77,17 @@ private slots:
     {
         Event ready;
         QString caught;
+        auto work = [&] { return failWhen(ready); };
         auto waiter = [&]() -> QCoro::Task<> {
             try {
-                co_await withTimeout(failWhen(ready), 1000);
+                co_await withTimeout(work, 1000);
             } catch (const AppError &error) {
                 caught = error.message();
             }
         };
         auto task = waiter();
         ready.set();
-        QCOMPARE(caught, QStringLiteral("falhou depois"));
+        QTRY_COMPARE(caught, QStringLiteral("falhou depois"));
     }
 
     void delayRunsOnTheAppClock()
@@ -98,7 +101,7 @@ private slots:
         m_clock.advance(4999);
         QVERIFY(!done);
         m_clock.advance(1);
-        QVERIFY(done);
+        QTRY_VERIFY(done);
     }
 
     void escapedErrorsReachTheOwnersZoneWhileItLives()
@@ -112,13 +115,14 @@ private slots:
         }
         // The zone is gone before the failure: it must be logged, not delivered to a dead handler.
         ready.set();
+        QCoreApplication::processEvents();
         QVERIFY(caught.isEmpty());
 
         Event second;
         GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
         spawn(&screen, failWhen(second));
         second.set();
-        QCOMPARE(caught, QStringLiteral("Exception: falhou depois"));
+        QTRY_COMPARE(caught, QStringLiteral("Exception: falhou depois"));
     }
 
     void timersFireInDueOrderAndRepeat()

@@ -144,7 +144,36 @@ private slots:
         clock.advance(3999);
         QVERIFY(!timedOut);
         clock.advance(1);
-        QVERIFY(timedOut);
+        QTRY_VERIFY(timedOut);
+        Clock::setInstance(nullptr);
+    }
+
+    // Abandoned requests that kept their connections would leave every later request to the host
+    // queued behind them: expired ones must be aborted.
+    void expiredRequestsFreeTheirConnections()
+    {
+        ManualClock clock;
+        Clock::setInstance(&clock);
+        RawServer server;
+        server.neverAnswer();
+        HttpClient client;
+        int timedOut = 0;
+        auto run = [](HttpClient &client, QUrl url, int &timedOut) -> QCoro::Task<> {
+            try {
+                co_await client.get(url, {}, 4000);
+            } catch (const TimeoutError &) {
+                ++timedOut;
+            }
+        };
+        std::vector<QCoro::Task<>> hung;
+        for (int i = 0; i < 3 * HttpClient::kLanes * 6; ++i)
+            hung.push_back(run(client, server.url(), timedOut));
+        QTRY_COMPARE(server.requests(), HttpClient::kLanes * 6);
+        clock.advance(4000);
+        QTRY_COMPARE(timedOut, 3 * HttpClient::kLanes * 6);
+        server.answer(200, "application/json", "[]");
+        const HttpResponse response = platform::waitFor(client.get(server.url(), {}));
+        QCOMPARE(response.body, QByteArray("[]"));
         Clock::setInstance(nullptr);
     }
 };

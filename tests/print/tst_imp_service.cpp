@@ -153,10 +153,12 @@ private slots:
     void readsTheTables()
     {
         const RecordList<ImpCad> printers = datatest::run(impressoras());
-        QCOMPARE(printers.size(), size_t(1));
+        QCOMPARE(printers.size(), size_t(2));
         QCOMPARE(printers[0]->codImp, QStringLiteral("1"));
         QCOMPARE(printers[0]->descricao, QStringLiteral("COZINHA"));
-        QCOMPARE(printers[0]->colunas, QStringLiteral("48"));
+        QCOMPARE(printers[0]->colunas, QString());
+        QCOMPARE(printers[1]->descricao, QStringLiteral("BAR"));
+        QCOMPARE(printers[1]->colunas, QStringLiteral("80"));
         const RecordList<ImpList> lists = datatest::run(listas());
         QCOMPARE(lists.size(), size_t(1));
         QCOMPARE(lists[0]->codLista, QStringLiteral("1"));

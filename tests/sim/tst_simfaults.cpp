@@ -40,6 +40,7 @@ private slots:
     void delayedAnswer();
     void hungRequest();
     void droppedConnection();
+    void droppedInTheMiddleOfTheBody();
     void clearFaults();
     void badFaultRequests_data();
     void badFaultRequests();
@@ -168,6 +169,22 @@ void TestSimFaults::droppedConnection()
     QTRY_COMPARE(m_sim.requests().back()["outcome"], Json("dropped"));
 }
 
+void TestSimFaults::droppedInTheMiddleOfTheBody()
+{
+    const QByteArray whole = m_sim.get(categorias).body;
+    QVERIFY(whole.size() > 10);
+    StoreSimFault fault;
+    fault.dropMidBody = true;
+    QVERIFY(m_sim.setFault(QStringLiteral("func_GetCategorias"), fault));
+
+    const StoreSimReply reply = m_sim.get(categorias);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.error, QNetworkReply::RemoteHostClosedError);
+    QVERIFY(whole.startsWith(reply.body));
+    QVERIFY(reply.body.size() < whole.size());
+    QTRY_COMPARE(m_sim.requests().back()["outcome"], Json("dropped"));
+}
+
 void TestSimFaults::clearFaults()
 {
     QVERIFY(m_sim.setFault(QStringLiteral("func_GetCategorias"), canned(500, "x")));
@@ -187,6 +204,8 @@ void TestSimFaults::badFaultRequests_data()
     QTest::newRow("status out of range") << QByteArray(R"({"function":"func_GetCategorias","status":99})");
     QTest::newRow("negative delay") << QByteArray(R"({"function":"func_GetCategorias","delayMs":-1})");
     QTest::newRow("hang and drop") << QByteArray(R"({"function":"func_GetCategorias","hang":true,"drop":true})");
+    QTest::newRow("drop before and inside the body")
+        << QByteArray(R"({"function":"func_GetCategorias","drop":true,"dropMidBody":true})");
 }
 
 void TestSimFaults::badFaultRequests()

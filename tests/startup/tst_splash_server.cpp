@@ -1,15 +1,24 @@
 // The whole start-up against the store simulator: a clean start, a server that stops answering, a
-// server that is gone, and answers that only give warnings. Also saves pictures of the screen in
-// each state for review.
+// server that is gone or cuts an answer short, and answers that only give warnings; the seven
+// downloads leave together, and the answers of a run given up on never reach the lists. Also
+// saves pictures of the screen in each state for review.
 
 #include "splash_harness.h"
 
+#include "core/repositories/category_repository.h"
+#include "core/repositories/func_repository.h"
+#include "core/repositories/prod_repository.h"
+#include "core/repositories/tara_repository.h"
+#include "core/services/bio_service.h"
 #include "core/services/server_clock.h"
+#include "core/store_lists.h"
 
 #include <storesimfixture.h>
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <algorithm>
+#include <limits>
 
 using namespace platform;
 
@@ -32,6 +41,83 @@ QStringList pathsCalled(StoreSimFixture &sim, bool *allAuthorized)
     return paths;
 }
 
+// The first request of each of the seven downloads of "Baixando dados" (the server configuration
+// step asks for the mobile configuration only after its first answer).
+const QStringList &sevenDownloads()
+{
+    static const QStringList functions{"func_GetFuncionarios", "func_GetCategorias",        "func_GetProdutos",
+                                       "func_GetConfiguracao", "func_GetBarrasVinculadas", "func_GetProdutoTara",
+                                       "func_GetEnroll"};
+    return functions;
+}
+
+QString functionOf(const storesim::Json &request)
+{
+    const QStringList segments = QString::fromStdString(request.value("path", std::string())).split(QLatin1Char('/'));
+    return segments.size() > 4 ? segments.at(4) : QString();
+}
+
+// The log entries of the store function `function`.
+std::vector<storesim::Json> requestsOf(StoreSimFixture &sim, const QString &function)
+{
+    std::vector<storesim::Json> found;
+    for (const auto &request : sim.requests()) {
+        if (functionOf(request) == function)
+            found.push_back(request);
+    }
+    return found;
+}
+
+int downloadsWaiting(StoreSimFixture &sim)
+{
+    int waiting = 0;
+    for (const auto &request : sim.requests())
+        waiting += sevenDownloads().contains(functionOf(request)) && request.value("outcome", std::string()) == "pending";
+    return waiting;
+}
+
+// Rows no store holds: only answers meant for a run that was given up on carry them.
+constexpr const char *kAbandoned = "999999";
+
+QByteArray abandonedRows(const QString &function)
+{
+    if (function == u"func_GetFuncionarios")
+        return R"([{"COD_FUNC":"999999","COD_LOJA":"1","NOME":"ABANDONADO","CODIGO_BARRAS":"999999","CHK_ATIVO":"T"}])";
+    if (function == u"func_GetCategorias")
+        return R"([{"COD_CATEGORIA":"999999","DESCRICAO":"ABANDONADA","ORDEM":"1","CHK_ATIVO":"T"}])";
+    if (function == u"func_GetProdutos")
+        return R"([{"cod_prod":"999999","descricao":"ABANDONADO","flg_unidade_venda":"UN","vlr_preco_real":"1.00"}])";
+    if (function == u"func_GetBarrasVinculadas")
+        return R"([{"CODIGO_BARRAS":"999999","COD_PROD":"999999"}])";
+    if (function == u"func_GetProdutoTara")
+        return R"([{"cod_prod":"999999","vlr_tara":"0.100"}])";
+    return {}; // the store's own answer, late
+}
+
+// Which list holds a row of the abandoned answers, or "" when none does.
+QString listWithAbandonedRows()
+{
+    for (const auto &func : *FuncRepository::funcsList)
+        if (func->codFunc.value_or(QString()) == QLatin1String(kAbandoned))
+            return QStringLiteral("funcionários");
+    for (const auto &cat : *CategoryRepository::cats)
+        if (cat->codCategoria == QLatin1String(kAbandoned))
+            return QStringLiteral("categorias");
+    for (const auto &prod : *ProdRepository::prods)
+        if (prod->codProd == QLatin1String(kAbandoned))
+            return QStringLiteral("produtos");
+    for (const auto &prod : *ProdRepository::prodsShow)
+        if (prod->codProd == QLatin1String(kAbandoned))
+            return QStringLiteral("produtos mostrados");
+    for (const auto &barra : *ProdRepository::barras)
+        if (barra->codigoBarras == QLatin1String(kAbandoned))
+            return QStringLiteral("códigos de barras");
+    for (const auto &tara : *TaraRepository::taras)
+        if (tara->codProd == QLatin1String(kAbandoned))
+            return QStringLiteral("taras");
+    return {};
+}
+
 } // namespace
 
 class TestSplashServer : public QObject
@@ -42,16 +128,15 @@ class TestSplashServer : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(m_sim.start()); }
-    // Requests a test gave up on while the simulator hung are still open (a time-out stops the
-    // wait, not the request): ending the simulator drops their connections, and the event loop
-    // must run until the client has seen that, so that their tasks end with a connection error
-    // instead of outliving the test. No clock rule depends on this wait.
-    void cleanupTestCase()
+    // Every request a test gave up on was aborted at its limit, so nothing is left waiting on the
+    // simulator when it goes.
+    void cleanupTestCase() { m_sim.stop(); }
+    void init()
     {
-        m_sim.stop();
-        QTest::qWait(300);
+        QVERIFY(m_sim.reset());
+        StoreLists::resetAll();
+        BioService::reset();
     }
-    void init() { QVERIFY(m_sim.reset()); }
 
     void aCleanStartDownloadsEverythingAndOpens()
     {
@@ -102,6 +187,115 @@ private slots:
         QVERIFY(m_sim.clearFaults());
         h.click(QStringLiteral("tentarNovamente"));
         QTRY_COMPARE_WITH_TIMEOUT(h.top(), QStringLiteral("InitScreen"), 10000);
+    }
+
+    // The server takes all seven downloads and answers none in time. The step fails at its limit
+    // on the app clock; the answers that come later, with rows of their own, must reach nobody:
+    // the requests were aborted, so they neither hold connections the retry needs nor refill a
+    // list after it.
+    void allSevenDownloadsHungFailAtTheLimitAndTheRetryKeepsNothingOfThem()
+    {
+        SplashHarness h;
+        h.fakeServer = false;
+        QVERIFY(pointAt(h, m_sim.address()));
+        for (const QString &function : sevenDownloads()) {
+            StoreSimFault late;
+            late.delayMs = 1500; // real time: long after the limit on the manual clock
+            if (const QByteArray rows = abandonedRows(function); !rows.isEmpty()) {
+                late.status = 200;
+                late.body = rows;
+                late.contentType = QByteArrayLiteral("application/json; charset=utf-8");
+            }
+            QVERIFY(m_sim.setFault(function, late));
+        }
+        h.start();
+        QTRY_COMPARE_WITH_TIMEOUT(downloadsWaiting(m_sim), 7, 10000);
+
+        // The fingerprints stop waiting at their own 15 s and go on without them, as they always do.
+        h.installed.clock.advance(29999);
+        settle();
+        QCOMPARE(h.statusOf(QStringLiteral("Digitais")), Status::ok);
+        for (const auto &etapa : h.state().fases()[2].etapas)
+            QVERIFY2(etapa->label == u"Digitais" || etapa->status == Status::executando, qPrintable(etapa->label));
+        h.installed.clock.advance(1);
+        settle();
+        for (const char *label : {"Funcionários", "Categorias", "Produtos", "Configurações do servidor"})
+            QCOMPARE(h.statusOf(QString::fromUtf8(label)), Status::erro);
+        for (const char *label : {"Códigos de barras", "Taras"})
+            QCOMPARE(h.statusOf(QString::fromUtf8(label)), Status::aviso);
+        QVERIFY(h.state().etapaFalha());
+        QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("O servidor não respondeu"));
+
+        // The late answers go out; let the client see whatever reaches it.
+        QTRY_COMPARE_WITH_TIMEOUT(downloadsWaiting(m_sim), 0, 10000);
+        settle(20);
+        QCOMPARE(listWithAbandonedRows(), QString());
+        QVERIFY(BioService::_digitalTemplates.empty());
+        // The abandoned configuration step never went on to its second request.
+        QVERIFY(requestsOf(m_sim, QStringLiteral("func_GetConfigMobile")).empty());
+
+        // The server is back: "Tentar novamente" redoes the failed downloads, which now get
+        // through; the downloads that only warned are redone from the warnings panel.
+        QVERIFY(m_sim.clearFaults());
+        h.click(QStringLiteral("tentarNovamente"));
+        QTRY_VERIFY_WITH_TIMEOUT(h.find(QStringLiteral("painelAvisos")), 10000);
+        for (const char *label : {"Funcionários", "Categorias", "Produtos", "Configurações do servidor"})
+            QCOMPARE(h.statusOf(QString::fromUtf8(label)), Status::ok);
+        QCOMPARE(listWithAbandonedRows(), QString());
+        h.click(QStringLiteral("tentarDeNovo"));
+        QTRY_COMPARE_WITH_TIMEOUT(h.top(), QStringLiteral("InitScreen"), 10000);
+        for (const QString &function : sevenDownloads()) {
+            const int expected = function == u"func_GetEnroll" ? 1 : 2; // the fingerprints never warned
+            QCOMPARE(int(requestsOf(m_sim, function).size()), expected);
+        }
+        QVERIFY(!FuncRepository::funcsList->empty());
+        QVERIFY(!CategoryRepository::cats->empty());
+        QVERIFY(!ProdRepository::prods->empty());
+        QVERIFY(!ProdRepository::barras->empty());
+        QVERIFY(!TaraRepository::taras->empty());
+        QCOMPARE(listWithAbandonedRows(), QString());
+    }
+
+    // Each download's answer is held back a while: if any of them waited for a free connection,
+    // it would reach the server only after a first answer had gone out.
+    void theSevenDownloadsAreOnTheWireBeforeTheFirstAnswer()
+    {
+        SplashHarness h;
+        h.fakeServer = false;
+        QVERIFY(pointAt(h, m_sim.address()));
+        StoreSimFault slow;
+        slow.delayMs = 300;
+        for (const QString &function : sevenDownloads())
+            QVERIFY(m_sim.setFault(function, slow));
+        h.start();
+        QTRY_COMPARE_WITH_TIMEOUT(h.top(), QStringLiteral("InitScreen"), 10000);
+
+        qint64 lastArrival = 0;
+        qint64 firstAnswer = std::numeric_limits<qint64>::max();
+        for (const QString &function : sevenDownloads()) {
+            const auto requests = requestsOf(m_sim, function);
+            QCOMPARE(int(requests.size()), 1);
+            lastArrival = std::max(lastArrival, requests.front().at("receivedMs").get<qint64>());
+            firstAnswer = std::min(firstAnswer, requests.front().at("repliedMs").get<qint64>());
+        }
+        QVERIFY2(lastArrival < firstAnswer, qPrintable(QStringLiteral("last arrival %1, first answer %2").arg(lastArrival).arg(firstAnswer)));
+    }
+
+    // The status line and part of the body came, then the connection closed: that is a lost
+    // connection, not an answer the server got wrong.
+    void anAnswerCutShortIsNoConnection()
+    {
+        SplashHarness h;
+        h.fakeServer = false;
+        QVERIFY(pointAt(h, m_sim.address()));
+        StoreSimFault cut;
+        cut.dropMidBody = true;
+        QVERIFY(m_sim.setFault(QStringLiteral("func_GetFuncionarios"), cut));
+        h.start();
+        QTRY_VERIFY_WITH_TIMEOUT(h.state().etapaFalha() != nullptr, 10000);
+        QCOMPARE(h.state().etapaFalha()->label, QStringLiteral("Funcionários"));
+        QCOMPARE(h.textOf(QStringLiteral("erroTitulo")), QStringLiteral("Sem conexão com o servidor"));
+        QVERIFY_THROWS_EXCEPTION(platform::ConnectionError, std::rethrow_exception(h.state().etapaFalha()->error));
     }
 
     void aServerThatIsGoneIsNoConnection()

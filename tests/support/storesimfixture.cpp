@@ -154,6 +154,7 @@ bool StoreSimFixture::setFault(const QString &function, const StoreSimFault &fau
         json["contentType"] = fault.contentType->toStdString();
     json["hang"] = fault.hang;
     json["drop"] = fault.drop;
+    json["dropMidBody"] = fault.dropMidBody;
     return send("POST", QStringLiteral("/__sim/faults"), compact(json), false).status == 200;
 }
 
@@ -179,6 +180,11 @@ storesim::Json StoreSimFixture::controlList(const QString &what)
 storesim::Json StoreSimFixture::requests()
 {
     return controlList(QStringLiteral("requests"));
+}
+
+storesim::Json StoreSimFixture::printRouting()
+{
+    return controlList(QStringLiteral("print-routing"));
 }
 
 storesim::Json StoreSimFixture::kitchenPrints()

@@ -21,6 +21,7 @@ struct StoreSimFault
     std::optional<QByteArray> contentType; // answer with this content type ("" sends none)
     bool hang = false;                     // never answer
     bool drop = false;                     // close the connection without an answer
+    bool dropMidBody = false;              // send the head and half the body, then close
 };
 
 // What came back for one request sent through the fixture.
@@ -56,6 +57,7 @@ public:
     bool clearFaults();
     storesim::Json requests();      // the log of store requests received, oldest first
     storesim::Json kitchenPrints(); // the kitchen prints received, oldest first
+    storesim::Json printRouting();  // the print-routing rows as the store holds them now
     bool reset();                   // back to the seed; faults, log and prints cleared
 
     // Plain requests, for tests of the simulator itself. `path` is appended to baseUrl() and

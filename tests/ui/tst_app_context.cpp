@@ -96,7 +96,8 @@ private slots:
             QVERIFY(page.context());
             QCOMPARE(AppContext::mainEngine(), main.get()); // the second engine registers nothing
             QVERIFY(call(page.context()->channel(AppContext::secondScreenChannel), QStringLiteral("ready")).has_value());
-            QCOMPARE(heardCustomer, QStringList{"second_screen:ready"});
+            // The page's own "ready" at start, then this test's call.
+            QCOMPARE(heardCustomer, (QStringList{"second_screen:ready", "second_screen:ready"}));
             QVERIFY(heardMain.isEmpty());
         }
         // The main context unregisters itself when it goes.

@@ -82,7 +82,7 @@ void TestDialogs::continuarClosesTheDialog()
     auto dialog = watch(platform::ui::showDialog(ui.home, box));
     QCOMPARE(ui.navigator->depth(), 2);
     QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("modalsMsgContinuar")), Qt::LeftButton);
-    QVERIFY(dialog->done);
+    QTRY_VERIFY(dialog->done);
     QCOMPARE(ui.navigator->routeNames(), QStringList{"HomePage"});
 }
 
@@ -108,7 +108,7 @@ void TestDialogs::barrierTapClosesOnlyDismissibleDialogs()
     // The title's label lets presses through to the barrier: that must not count as outside.
     const QPoint at = outside ? QPoint(5, 5) : content->geometry().center();
     QTest::mouseClick(barrier, Qt::LeftButton, {}, at);
-    QCOMPARE(dialog->done, closes);
+    QTRY_COMPARE(dialog->done, closes);
     QCOMPARE(ui.navigator->depth(), closes ? 1 : 2);
     if (closes)
         QVERIFY(!dialog->value.isValid());
@@ -125,7 +125,7 @@ void TestDialogs::bottomSheetSitsAlongTheBottomEdge()
     QCOMPARE(keyboard->size(), QSize(1280, 300));
     QVERIFY(ui.home->isVisible());
     Navigation::pop(keyboard, std::optional<QString>(QStringLiteral("abc")));
-    QVERIFY(sheet->done);
+    QTRY_VERIFY(sheet->done);
     QCOMPARE(sheet->value.toString(), QStringLiteral("abc"));
 }
 

@@ -16,6 +16,7 @@ class TestEntry : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void refusesAContextWithoutView();
     void mainShowsTheStartupScreenFirst();
     void picturesComeFromTheEnginesAssetsFolder_data();
@@ -31,6 +32,17 @@ void TestEntry::initTestCase()
     QVERIFY(m_documents.isValid());
     qputenv("QUILLO_DOCUMENTS_DIR", m_documents.path().toUtf8());
     qputenv("QUILLO_APP_SUPPORT_DIR", m_documents.path().toUtf8());
+}
+
+void TestEntry::cleanup()
+{
+    // A navigator that goes with its view tells its routes' waiters from the event loop: let them
+    // end with the test that made them, instead of being dropped, unfinished, at exit.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 void TestEntry::refusesAContextWithoutView()

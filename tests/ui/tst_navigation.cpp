@@ -111,12 +111,12 @@ void TestNavigation::pushAndRemoveUntilIsGuardedToo()
     auto accepted = watch(Navigation::slidePushAndRemoveUntil(ui.home, new PageB));
     QCOMPARE(ui.navigator->routeNames(), QStringList{"PageB"});
     QVERIFY(!accepted->done);
+    // Checked before the event loop turns: the home page is deleted on a later turn.
+    QVERIFY(!Navigation::mounted(ui.home));
     // The routes taken away are over for whoever waited on them, from the event loop.
     QVERIFY(!first->done);
-    QCoreApplication::processEvents();
-    QVERIFY(first->done);
+    QTRY_VERIFY(first->done);
     QVERIFY(!first->value.isValid());
-    QVERIFY(!Navigation::mounted(ui.home));
 }
 
 void TestNavigation::pushFromAClosedScreenDoesNothingButCountsForTheGuard()
@@ -172,13 +172,13 @@ void TestNavigation::popHandsTheResultToThePusher()
     auto text = watch(Navigation::slidePush(ui.home, new PageA));
     QVERIFY(!text->done);
     Navigation::pop<QString>(topPage(ui.navigator), QStringLiteral("pesado"));
-    QVERIFY(text->done);
+    QTRY_VERIFY(text->done);
     QCOMPARE(text->value.toString(), QStringLiteral("pesado"));
 
     ui.clock.advance(600);
     auto none = watch(Navigation::slidePush(ui.home, new PageA));
     Navigation::pop(topPage(ui.navigator));
-    QVERIFY(none->done);
+    QTRY_VERIFY(none->done);
     QVERIFY(!none->value.isValid());
     QCOMPARE(ui.navigator->routeNames(), QStringList{"HomePage"});
 }
@@ -268,14 +268,14 @@ void TestNavigation::pushReturningTo()
         QCOMPARE(ui.navigator->routeNames(), before + QStringList{"PageA"});
         // The page closes at once, well within 600 ms: the way back must not be guarded.
         Navigation::pop<QString>(topPage(ui.navigator), QStringLiteral("1.250"));
-        QCOMPARE(ui.navigator->routeNames(), fromProducts ? before : before + QStringList{"ProductsPage"});
+        QTRY_COMPARE(ui.navigator->routeNames(), fromProducts ? before : before + QStringList{"ProductsPage"});
     }
     QCOMPARE(built, fromProducts ? 0 : 1);
     // The result comes once the way back is closed too.
-    QCOMPARE(result->done, fromProducts);
+    QTRY_COMPARE(result->done, fromProducts);
     if (!fromProducts) {
         Navigation::pop(topPage(ui.navigator));
-        QVERIFY(result->done);
+        QTRY_VERIFY(result->done);
     }
     QCOMPARE(result->value, guardBusy ? std::nullopt : std::optional<QString>(QStringLiteral("1.250")));
 }
@@ -319,8 +319,11 @@ void TestNavigation::pendingPushesEndWithNoneWhenTheNavigatorGoes()
     auto ui = std::make_unique<UiFixture>();
     auto pending = watch(Navigation::slidePush(ui->home, new PageA));
     QVERIFY(!pending->done);
+    ui->window.reset();
+    // The pusher resumes on a later turn of the event loop, never inside the navigator's destructor.
+    QVERIFY(!pending->done);
+    QTRY_VERIFY(pending->done);
     ui.reset();
-    QVERIFY(pending->done);
     QVERIFY(!pending->value.isValid());
 }
 

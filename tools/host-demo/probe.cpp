@@ -1,13 +1,15 @@
 // host-demo's application library: instead of the terminal it turns its arguments
 // "--call METHOD [JSON]" into calls on the "bizerba" channel, one after another, and prints a line
 // "reply METHOD ..." for each, with a "window ..." line after the first reply and after every
-// applyWindowMode (or alone, without calls). Then it ends the program (by closing the window with "--close").
+// applyWindowMode (or alone, without calls). "--wait MS" pauses between calls. Then it ends the
+// program (by closing the window with "--close"). Its customer-screen entry shows a label only.
 
 #include <engine/entry.h>
 #include <engine/methodchannel.h>
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +27,7 @@ struct Call
 {
     QString method;
     engine::Value arguments;
+    int waitMs = 0; // a pause instead of a call
 };
 
 void report(const QString &line)
@@ -132,6 +135,13 @@ QCoro::Task<> runCalls(engine::BinaryMessenger *messenger, QList<Call> calls, QW
     engine::MethodChannel channel(messenger, QStringLiteral("bizerba"));
     bool first = true;
     for (const Call &call : calls) {
+        if (call.waitMs > 0) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(call.waitMs);
+            co_await timer;
+            continue;
+        }
         const QString method = call.method;
         const engine::Value arguments = call.arguments;
         const engine::MethodResult result = co_await channel.invokeMethod(method, arguments);
@@ -159,6 +169,8 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--close")) {
             close = true;
+        } else if (args[i] == QLatin1String("--wait") && i + 1 < args.size()) {
+            calls.append(Call{QString(), {}, args[++i].toInt()});
         } else if (args[i] == QLatin1String("--call") && i + 1 < args.size()) {
             Call call{args[++i], {}};
             if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))) {
@@ -186,8 +198,18 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
         });
         return 0;
     }
-    // Lives until the process ends: the program stops at its end.
-    auto *task = new QCoro::Task<>(runCalls(messenger, calls, view, close));
-    Q_UNUSED(task);
+    // Dropping the task detaches it: the calls run on and their frame goes when they end, which
+    // is also where the program ends.
+    QCoro::Task<> task = runCalls(messenger, calls, view, close);
+    return 0;
+}
+
+// The customer window's engine: a label where the customer page would be.
+QUILLO_ENTRY_POINT int quillo_entry_secondScreenMain(const engine::EntryContext *context)
+{
+    if (!context || !context->view)
+        return 1;
+    context->view->layout()->addWidget(new QLabel(QStringLiteral("host-demo customer")));
+    report(QStringLiteral("customer page"));
     return 0;
 }

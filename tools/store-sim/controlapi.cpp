@@ -81,6 +81,8 @@ SimReply SimServer::handleControl(const QHttpServerRequest &request, const QStri
         }
     } else if (what == QLatin1String("kitchen-prints") && segments.size() == 1 && method == M::Get) {
         return jsonReply(kitchenPrintsJson(m_state.kitchenPrints()));
+    } else if (what == QLatin1String("print-routing") && segments.size() == 1 && method == M::Get) {
+        return jsonReply(m_state.roteamento());
     } else if (what == QLatin1String("reset") && segments.size() == 1 && method == M::Post) {
         m_state.reset();
         m_faults.clear();

@@ -28,6 +28,7 @@ Json FaultTable::toJson() const
             entry["contentType"] = fault.contentType->toStdString();
         entry["hang"] = fault.hang;
         entry["drop"] = fault.drop;
+        entry["dropMidBody"] = fault.dropMidBody;
         list.push_back(std::move(entry));
     }
     return list;
@@ -60,13 +61,15 @@ std::optional<std::pair<QString, Fault>> parseFault(const Json &json, QString *e
             fault.hang = value.get<bool>();
         } else if (key == "drop" && value.is_boolean()) {
             fault.drop = value.get<bool>();
+        } else if (key == "dropMidBody" && value.is_boolean()) {
+            fault.dropMidBody = value.get<bool>();
         } else {
             *error = QStringLiteral("unknown key or wrong value: \"%1\"").arg(QString::fromStdString(key));
             return std::nullopt;
         }
     }
-    if (fault.hang && fault.drop) {
-        *error = QStringLiteral("\"hang\" and \"drop\" exclude each other");
+    if (int(fault.hang) + int(fault.drop) + int(fault.dropMidBody) > 1) {
+        *error = QStringLiteral("\"hang\", \"drop\" and \"dropMidBody\" exclude each other");
         return std::nullopt;
     }
     return std::pair{QString::fromStdString(function->get<std::string>()), fault};

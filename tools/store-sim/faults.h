@@ -19,6 +19,7 @@ struct Fault
     std::optional<QByteArray> contentType;  // send this content type, whatever the answer
     bool hang = false;                      // never answer; the connection stays open
     bool drop = false;                      // close the connection without an answer
+    bool dropMidBody = false;               // send the status line, the headers and half the body, then close
 
     bool replacesAnswer() const { return status.has_value() || body.has_value(); }
 };

@@ -34,6 +34,15 @@ SimReply imprimirCozinha(StoreState &state, const SimCall &call);
 SimReply getImpressoras(StoreState &state, const SimCall &call);
 SimReply getListaImpressao(StoreState &state, const SimCall &call);
 SimReply postListaImpressao(StoreState &state, const SimCall &call);
+SimReply getImpressorasWindows(StoreState &state, const SimCall &call);
+SimReply postImpressoras(StoreState &state, const SimCall &call);
+
+// Departments and print routing.
+SimReply getDepartamentos(StoreState &state, const SimCall &call);
+SimReply getSubDepartamentos(StoreState &state, const SimCall &call);
+SimReply getListaImpressaoDepartamentos(StoreState &state, const SimCall &call);
+SimReply getListaImpressaoItem(StoreState &state, const SimCall &call);
+SimReply postListaImpressaoItem(StoreState &state, const SimCall &call);
 
 // NFC tag links.
 SimReply getCmdRfid(StoreState &state, const SimCall &call);

@@ -92,7 +92,7 @@ SimReply getConfigMobile(StoreState &state, const SimCall &call)
 
 SimReply getImpressoras(StoreState &state, const SimCall &call)
 {
-    return plainRead(call, state.seed().impressoras);
+    return plainRead(call, state.impressoras());
 }
 
 SimReply getListaImpressao(StoreState &state, const SimCall &call)

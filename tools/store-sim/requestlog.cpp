@@ -1,5 +1,7 @@
 #include "requestlog.h"
 
+#include <chrono>
+
 namespace storesim {
 
 namespace {
@@ -13,6 +15,11 @@ const char *outcomeName(RequestLog::Outcome outcome)
     case RequestLog::Outcome::Hung: return "hung";
     }
     return "pending";
+}
+
+qint64 systemMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 std::string text(const QByteArray &bytes)
@@ -39,6 +46,7 @@ qint64 RequestLog::add(const QByteArray &method, const QByteArray &path,
     entry.body = body;
     entry.authorized = authorized;
     entry.receivedMs = receivedMs;
+    entry.receivedUs = systemMicros();
     m_entries.push_back(std::move(entry));
     return m_entries.back().id;
 }
@@ -48,6 +56,7 @@ void RequestLog::answered(qint64 id, int status, qint64 repliedMs)
     if (Entry *entry = find(id)) {
         entry->status = status;
         entry->repliedMs = repliedMs;
+        entry->repliedUs = systemMicros();
         entry->outcome = Outcome::Answered;
     }
 }
@@ -86,6 +95,8 @@ Json RequestLog::toJson() const
         item["authorized"] = entry.authorized;
         item["receivedMs"] = entry.receivedMs;
         item["repliedMs"] = entry.repliedMs ? Json(*entry.repliedMs) : Json();
+        item["receivedUs"] = entry.receivedUs;
+        item["repliedUs"] = entry.repliedUs ? Json(*entry.repliedUs) : Json();
         item["status"] = entry.status ? Json(*entry.status) : Json();
         item["outcome"] = outcomeName(entry.outcome);
         list.push_back(std::move(item));

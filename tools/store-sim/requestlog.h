@@ -40,6 +40,9 @@ private:
         bool authorized = false;
         qint64 receivedMs = 0;
         std::optional<qint64> repliedMs;
+        // The same moments in microseconds of the system clock, for latency measurements.
+        qint64 receivedUs = 0;
+        std::optional<qint64> repliedUs;
         std::optional<int> status;
         Outcome outcome = Outcome::Pending;
     };

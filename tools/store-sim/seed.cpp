@@ -53,6 +53,11 @@ std::optional<Seed> parseSeed(std::string_view text, QString *error)
         || !takeRows(*root, "configMobile", seed.configMobile, error)
         || !takeRows(*root, "impressoras", seed.impressoras, error)
         || !takeRows(*root, "listasImpressao", seed.listasImpressao, error)
+        || !takeRows(*root, "impressorasWindows", seed.impressorasWindows, error)
+        || !takeRows(*root, "departamentos", seed.departamentos, error)
+        || !takeRows(*root, "subdepartamentos", seed.subdepartamentos, error)
+        || !takeRows(*root, "roteamentoImpressao", seed.roteamentoImpressao, error)
+        || !takeRows(*root, "versaoApp", seed.versaoApp, error)
         || !takeRows(*root, "comandas", seed.comandas, error)
         || !takeRows(*root, "cmdRfid", seed.cmdRfid, error))
         return std::nullopt;
@@ -116,6 +121,11 @@ Json seedToJson(const Seed &seed)
     root["configMobile"] = seed.configMobile;
     root["impressoras"] = seed.impressoras;
     root["listasImpressao"] = seed.listasImpressao;
+    root["impressorasWindows"] = seed.impressorasWindows;
+    root["departamentos"] = seed.departamentos;
+    root["subdepartamentos"] = seed.subdepartamentos;
+    root["roteamentoImpressao"] = seed.roteamentoImpressao;
+    root["versaoApp"] = seed.versaoApp;
     root["comandas"] = seed.comandas;
     root["cmdRfid"] = seed.cmdRfid;
     return root;

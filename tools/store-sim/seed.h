@@ -33,6 +33,16 @@ struct Seed
     // Printers and print lists, rows as the store answers them.
     Json impressoras = Json::array();
     Json listasImpressao = Json::array();
+    // The printers the server's Windows reports ({nome}), departments ({COD_DEPART, DESCRICAO}),
+    // subdepartments ({cod_depart, cod_subdepart, dsc_subdepart, id_subdepartamento}) and the
+    // print routing ({COD_LISTA, COD_DEPART, COD_SUBDEPART (absent in a department's own row),
+    // COD_IMP, CHK_ATIVO}). All values text.
+    Json impressorasWindows = Json::array();
+    Json departamentos = Json::array();
+    Json subdepartamentos = Json::array();
+    Json roteamentoImpressao = Json::array();
+    // The maker's version announcement (not a store table): the rows its version service answers.
+    Json versaoApp = Json::array();
     // Open comandas: header keys (DOCUMENTO, NUM_COMANDA, DATA, HORA, MESA, CONTATO) and
     // "itens", a list of item rows.
     Json comandas = Json::array();

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <variant>
 
 namespace storesim {
@@ -64,8 +65,47 @@ bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         write(socket, 0, handleControl(request, segments));
         return true;
     }
+    if (path == "/getdadosfuncao/torvaversaoapp/ZKN") {
+        handleVersionRequest(request, socket);
+        return true;
+    }
     handleStoreRequest(request, socket);
     return true;
+}
+
+void SimServer::handleVersionRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const qint64 logId = m_log.add(methodName(request), rawPath(request), request.headers(), request.body(),
+                                   authorized(request), QDateTime::currentMSecsSinceEpoch());
+    if (request.method() != QHttpServerRequest::Method::Get) {
+        write(socket, logId, errorPage(404, QString::fromUtf8(rawPath(request))));
+        return;
+    }
+    const SimReply normal{200, jsonContentType, QByteArray::fromStdString(m_state.seed().versaoApp.dump())};
+    const std::optional<Fault> fault = m_faults.lookup(QStringLiteral("torvaversaoapp"));
+    if (!fault) {
+        write(socket, logId, normal);
+        return;
+    }
+    if (fault->hang) {
+        m_log.finished(logId, RequestLog::Outcome::Hung);
+        return;
+    }
+    if (fault->drop) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(fault->delayMs, Qt::PreciseTimer, this, [this, guard, logId] {
+            m_log.finished(logId, RequestLog::Outcome::Dropped);
+            if (guard)
+                guard->abort();
+        });
+        return;
+    }
+    SimReply reply = fault->replacesAnswer()
+                         ? SimReply{fault->status.value_or(200), jsonContentType, fault->body.value_or(QByteArray())}
+                         : normal;
+    if (fault->contentType)
+        reply.contentType = *fault->contentType;
+    deliver(socket, logId, reply, fault->delayMs);
 }
 
 void SimServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -124,7 +164,30 @@ void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket
                          : answer(*route, call);
     if (fault->contentType)
         reply.contentType = *fault->contentType;
+    if (fault->dropMidBody) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(std::max(fault->delayMs, 0), Qt::PreciseTimer, this, [this, guard, logId, reply] {
+            m_log.finished(logId, RequestLog::Outcome::Dropped);
+            if (guard)
+                writeHalf(guard, reply);
+        });
+        return;
+    }
     deliver(socket, logId, reply, fault->delayMs);
+}
+
+void SimServer::writeHalf(QTcpSocket *socket, const SimReply &reply)
+{
+    // The head promises the whole body (at least one byte); the connection closes after half of
+    // it, once what was written has gone out.
+    const qsizetype promised = std::max<qsizetype>(reply.body.size(), 1);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(promised) + "\r\n\r\n";
+    socket->write(head);
+    socket->write(reply.body.left(reply.body.size() / 2));
+    socket->disconnectFromHost();
 }
 
 std::variant<SimReply, std::pair<const Route *, SimCall>> SimServer::resolve(const QHttpServerRequest &request,

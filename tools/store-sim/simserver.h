@@ -39,6 +39,9 @@ protected:
 
 private:
     void handleStoreRequest(const QHttpServerRequest &request, QTcpSocket *socket);
+    // The maker's version service: outside the store's conventions (no authorization, no
+    // database segment); its faults are set under "torvaversaoapp".
+    void handleVersionRequest(const QHttpServerRequest &request, QTcpSocket *socket);
     SimReply handleControl(const QHttpServerRequest &request, const QStringList &segments);
     // Resolves the address to a route and its call; gives an error page when it names none.
     std::variant<SimReply, std::pair<const Route *, SimCall>> resolve(const QHttpServerRequest &request,
@@ -46,6 +49,7 @@ private:
     SimReply answer(const Route &route, const SimCall &call);
     void deliver(QTcpSocket *socket, qint64 logId, const SimReply &reply, int delayMs);
     void write(QTcpSocket *socket, qint64 logId, const SimReply &reply);
+    void writeHalf(QTcpSocket *socket, const SimReply &reply);
     bool authorized(const QHttpServerRequest &request) const;
 
     StoreState m_state;

@@ -118,6 +118,8 @@ void StoreState::reset()
     m_kitchenPrints.clear();
     m_listasImpressao = m_seed.listasImpressao;
     m_cmdRfid = m_seed.cmdRfid;
+    m_impressoras = m_seed.impressoras;
+    m_roteamento = m_seed.roteamentoImpressao;
     m_nextDocumento = 1;
     m_nextAutonum = 1;
     for (const Json &header : m_seed.comandas) {
@@ -369,6 +371,150 @@ WriteOutcome StoreState::inserirListas(const Json &rows)
         lista["DESCRICAO"] = row["DESCRICAO"];
         lista["CHK_ATIVO"] = row["CHK_ATIVO"];
         m_listasImpressao.push_back(std::move(lista));
+    }
+    return {};
+}
+
+namespace {
+
+QString field(const Json &row, const char *key)
+{
+    return textOf(row.value(key, Json()));
+}
+
+bool hasRowWith(const Json &rows, const char *key, const QString &value)
+{
+    return std::any_of(rows.begin(), rows.end(), [&](const Json &row) { return field(row, key) == value; });
+}
+
+bool ativoT(const Json &row)
+{
+    return field(row, "CHK_ATIVO") == QLatin1String("T");
+}
+
+} // namespace
+
+Json StoreState::departamentosDaLista(const QString &lista, const QString &impressora) const
+{
+    Json rows = Json::array();
+    for (const Json &dep : m_seed.departamentos) {
+        const QString cod = field(dep, "COD_DEPART");
+        int subs = 0;
+        for (const Json &sub : m_seed.subdepartamentos)
+            subs += field(sub, "cod_depart") == cod;
+        int roteados = 0;
+        bool departamento = false;
+        for (const Json &rota : m_roteamento) {
+            if (field(rota, "COD_LISTA") != lista || field(rota, "COD_IMP") != impressora
+                || field(rota, "COD_DEPART") != cod || !ativoT(rota))
+                continue;
+            if (rota.contains("COD_SUBDEPART"))
+                ++roteados;
+            else
+                departamento = true;
+        }
+        Json row = Json::object();
+        row["COD_DEPART"] = str(cod);
+        row["DESCRICAO"] = str(field(dep, "DESCRICAO"));
+        row["COUNT_SUBDEPART"] = std::to_string(subs);
+        row["COUNT_SUBDEPART_IMPRESSAO"] = std::to_string(roteados);
+        row["COUNT_DEPART_IMPRESSAO"] = departamento ? "1" : "0";
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Json StoreState::subdepartamentos(const QString &depart) const
+{
+    Json rows = Json::array();
+    for (const Json &sub : m_seed.subdepartamentos) {
+        if (field(sub, "cod_depart") == depart)
+            rows.push_back(sub);
+    }
+    return rows;
+}
+
+Json StoreState::itensDaLista(const QString &lista, const QString &depart, const QString &impressora) const
+{
+    Json rows = Json::array();
+    for (const Json &rota : m_roteamento) {
+        if (field(rota, "COD_LISTA") != lista || field(rota, "COD_DEPART") != depart
+            || field(rota, "COD_IMP") != impressora || !ativoT(rota) || !rota.contains("COD_SUBDEPART"))
+            continue;
+        Json row = Json::object();
+        row["COD_LISTA"] = rota["COD_LISTA"];
+        row["COD_DEPART"] = rota["COD_DEPART"];
+        row["COD_SUBDEPART"] = rota["COD_SUBDEPART"];
+        row["COD_IMP"] = rota["COD_IMP"];
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+WriteOutcome StoreState::gravarImpressoras(const Json &rows)
+{
+    for (const Json &row : rows) {
+        if (row.contains("COD_IMP") && !hasRowWith(m_impressoras, "COD_IMP", field(row, "COD_IMP")))
+            return QStringLiteral("Impressora não encontrada");
+    }
+    qint64 next = 1;
+    for (const Json &imp : m_impressoras)
+        next = std::max(next, field(imp, "COD_IMP").toLongLong() + 1);
+    static const char *const layout[] = {"COLUNAS", "ESP_RODAPE", "FONTE_NOME", "FONTE_TAMANHO", "FONTE_ESTILO"};
+    for (const Json &row : rows) {
+        if (!row.contains("COD_IMP")) {
+            Json imp = Json::object();
+            imp["COD_IMP"] = std::to_string(next++);
+            imp["DESCRICAO"] = row["DESCRICAO"];
+            imp["PORTA_IMPRESSAO"] = row["PORTA_IMPRESSAO"];
+            for (const char *key : layout)
+                imp[key] = "";
+            m_impressoras.push_back(std::move(imp));
+            continue;
+        }
+        for (Json &imp : m_impressoras) {
+            if (field(imp, "COD_IMP") == field(row, "COD_IMP")) {
+                for (const auto &[key, value] : row.items())
+                    imp[key] = value;
+            }
+        }
+    }
+    return {};
+}
+
+WriteOutcome StoreState::gravarRoteamento(const Json &rows)
+{
+    for (const Json &row : rows) {
+        const QString depart = field(row, "COD_DEPART");
+        const bool subOk = !row.contains("COD_SUBDEPART")
+                           || std::any_of(m_seed.subdepartamentos.begin(), m_seed.subdepartamentos.end(), [&](const Json &sub) {
+                                  return field(sub, "cod_depart") == depart && field(sub, "cod_subdepart") == field(row, "COD_SUBDEPART");
+                              });
+        if (!hasRowWith(m_listasImpressao, "COD_LISTA", field(row, "COD_LISTA"))
+            || !hasRowWith(m_seed.departamentos, "COD_DEPART", depart)
+            || !hasRowWith(m_impressoras, "COD_IMP", field(row, "COD_IMP")) || !subOk)
+            return QStringLiteral("Cadastro não encontrado");
+    }
+    for (const Json &row : rows) {
+        const auto same = [&](const Json &rota) {
+            return field(rota, "COD_LISTA") == field(row, "COD_LISTA") && field(rota, "COD_DEPART") == field(row, "COD_DEPART")
+                   && field(rota, "COD_IMP") == field(row, "COD_IMP")
+                   && rota.contains("COD_SUBDEPART") == row.contains("COD_SUBDEPART")
+                   && field(rota, "COD_SUBDEPART") == field(row, "COD_SUBDEPART");
+        };
+        auto it = std::find_if(m_roteamento.begin(), m_roteamento.end(), same);
+        if (it != m_roteamento.end()) {
+            (*it)["CHK_ATIVO"] = row["CHK_ATIVO"];
+            continue;
+        }
+        Json rota = Json::object();
+        rota["COD_LISTA"] = row["COD_LISTA"];
+        rota["COD_DEPART"] = row["COD_DEPART"];
+        if (row.contains("COD_SUBDEPART"))
+            rota["COD_SUBDEPART"] = row["COD_SUBDEPART"];
+        rota["COD_IMP"] = row["COD_IMP"];
+        rota["CHK_ATIVO"] = row["CHK_ATIVO"];
+        m_roteamento.push_back(std::move(rota));
     }
     return {};
 }

@@ -52,6 +52,13 @@ public:
     Json itensDaComanda(int numero) const;
     Json login(const Json &body) const;
     const Json &listasImpressao() const { return m_listasImpressao; }
+    const Json &impressoras() const { return m_impressoras; }
+    const Json &roteamento() const { return m_roteamento; }
+    // A DpListImp row per department for list and printer codes (digits).
+    Json departamentosDaLista(const QString &lista, const QString &impressora) const;
+    Json subdepartamentos(const QString &depart) const;
+    // The active subdepartment rows of list, department and printer.
+    Json itensDaLista(const QString &lista, const QString &depart, const QString &impressora) const;
 
     // Writes. Each gives "" when done, or the message the store answers.
     WriteOutcome inserir(const Json &header, const Json &itens, const QDateTime &now);
@@ -68,6 +75,11 @@ public:
     void storeCmdRfid(const Json &row);
     // Sets serial_nfc of the row with `id`; false when there is none.
     bool updateCmdRfid(qint64 id, const Json &serialNfc);
+    // Registrations (DESCRICAO, PORTA_IMPRESSAO) and edits (COD_IMP and the seven others); every
+    // edit's printer must exist, else nothing changes. The rows are checked for shape by the caller.
+    WriteOutcome gravarImpressoras(const Json &rows);
+    // Sets or adds the routing row of each row's codes; a code the store lacks changes nothing.
+    WriteOutcome gravarRoteamento(const Json &rows);
 
     const std::vector<KitchenPrint> &kitchenPrints() const { return m_kitchenPrints; }
     const std::vector<OpenComanda> &comandas() const { return m_comandas; }
@@ -82,6 +94,8 @@ private:
     std::vector<KitchenPrint> m_kitchenPrints;
     Json m_listasImpressao = Json::array();
     Json m_cmdRfid = Json::array();
+    Json m_impressoras = Json::array();
+    Json m_roteamento = Json::array();
     qint64 m_nextDocumento = 1;
     qint64 m_nextAutonum = 1;
 };

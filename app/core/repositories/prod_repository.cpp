@@ -1,5 +1,6 @@
 #include "core/repositories/prod_repository.h"
 
+#include "core/prod_order.h"
 #include "core/services/store_server.h"
 #include "platform/console.h"
 #include "platform/context.h"
@@ -7,34 +8,6 @@
 
 #include <algorithm>
 #include <optional>
-
-namespace {
-
-qint64 codeOf(const Prods &prod)
-{
-    bool ok = false;
-    const qint64 code = prod.codProd.toLongLong(&ok, 10);
-    if (!ok)
-        throw platform::FormatError(QStringLiteral("Código de produto não é um número inteiro: \"%1\"").arg(prod.codProd));
-    return code;
-}
-
-// Sorts by product code as a number. Every code is parsed before anything moves, so a code that
-// is not a number fails the sort with the list intact (in the order it had) instead of half-sorted.
-void sortByCode(RecordList<Prods> &list)
-{
-    if (list.size() < 2)
-        return;
-    std::vector<std::pair<qint64, std::shared_ptr<const Prods>>> keyed;
-    keyed.reserve(list.size());
-    for (const auto &prod : list)
-        keyed.emplace_back(codeOf(*prod), prod);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        list[i] = std::move(keyed[i].second);
-}
-
-} // namespace
 
 ProdsNotifier &ProdRepository::prodsShowNot()
 {
@@ -50,13 +23,18 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     // What prods becomes once every row has been read: sorted, or in the server's order when a
     // code is not a number.
     std::optional<RecordList<Prods>> loaded;
+    bool readWhole = false;
     try {
         auto rowsRead = rules::readRows<Prods>(StoreServer::replyJson(response));
         *fresh = std::move(rowsRead.rows);
         rowsRead.rethrowFailure();
+        readWhole = true;
         loaded = *fresh;
-        sortByCode(*loaded);
+        prod_order::byCode(*loaded);
     } catch (...) {
+        // A code that is not a number leaves prods in the server's order.
+        if (readWhole && !loaded)
+            loaded = *fresh;
         if (!mostrarErro) {
             if (loaded)
                 prods.replace(std::move(*loaded));

@@ -29,6 +29,9 @@ public:
     // Emptied when a load starts; once the reply has been read, its rows (those before a bad
     // row, when one is bad) are published in one swap.
     static inline StoreList<Barras> barras;
+    // The product lists were last sorted by description (the product screen's sort button);
+    // they arrive sorted by code.
+    static inline bool ordemDescricao = false;
 
     // The grid's notifier: prodsShow itself, which says when it shows other rows.
     static ProdsNotifier &prodsShowNot();

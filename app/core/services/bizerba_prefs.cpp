@@ -1,12 +1,37 @@
 #include "core/services/bizerba_prefs.h"
 
-// Placeholder: the Bizerba driver fills these with the host's "bizerba" channel calls.
+#include "ball/ball_prefs.h"
+#include "ball/bizerba_ball.h"
+#include "ball/serial_ball.h"
+#include "core/services/bizerba_channel.h"
+
 QCoro::Task<> BizerbaPrefs::load()
 {
-    co_return;
+    bool mode = false;
+    try {
+        const engine::Value answer = co_await BizerbaChannel::invoke(QStringLiteral("getBizerbaMode"));
+        mode = answer.isBool() && answer.toBool();
+    } catch (...) {
+        mode = false;
+    }
+    isBizerba = mode;
+    if (isBizerba)
+        BallPrefs::ballOn = true;
+}
+
+QCoro::Task<> BizerbaPrefs::save(bool enabled)
+{
+    const engine::Value arguments = engine::ValueMap{{QStringLiteral("enabled"), enabled}};
+    co_await BizerbaChannel::invoke(QStringLiteral("setBizerbaMode"), arguments);
+    isBizerba = enabled;
+    co_await BizerbaBall::disconnect();
+    co_await SerialBall::disconnect();
+    co_await BizerbaChannel::invoke(QStringLiteral("applyWindowMode"), arguments);
 }
 
 QCoro::Task<QString> BizerbaPrefs::hardwareId()
 {
-    co_return QString();
+    const engine::Value answer = co_await BizerbaChannel::invoke(QStringLiteral("getHardwareId"));
+    QString id = answer.isString() ? answer.toString() : QString();
+    co_return id;
 }

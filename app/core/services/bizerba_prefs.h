@@ -1,7 +1,6 @@
 #pragma once
-// The Bizerba scale-terminal mode as the host stores it, and the host's hardware identifier.
-// Both come over the "bizerba" channel; until the Bizerba driver is in place they answer at once
-// with the values of an ordinary terminal.
+// The Bizerba scale-terminal mode as the host stores it, and the host's hardware identifier,
+// over the "bizerba" channel.
 
 #include <QCoroTask>
 #include <QString>
@@ -13,9 +12,15 @@ class BizerbaPrefs
 {
     Q_DISABLE_COPY_MOVE(BizerbaPrefs)
 public:
-    // Reads the mode from the host into isBizerba; never fails.
+    // Reads the mode from the host into isBizerba (any failure, or an answer that is not a bool,
+    // reads as off); a scale terminal always weighs, so in that mode BallPrefs::ballOn is set.
+    // Never fails.
     static QCoro::Task<> load();
-    // The scale's motherboard identifier as the host reads it; empty when it has none.
+    // Stores the mode in the host, sets isBizerba, lets go of both scales and switches the main
+    // window's mode. A failure of either host call reaches the caller; steps done stay done.
+    static QCoro::Task<> save(bool enabled);
+    // The scale's motherboard identifier as the host reads it; "" when it has none. Failures
+    // reach the caller.
     static QCoro::Task<QString> hardwareId();
 
 private:

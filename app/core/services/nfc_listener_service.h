@@ -20,7 +20,8 @@ public:
     static inline bool started = false;
     // Monotonic milliseconds (application clock) before which no new poll starts.
     static inline std::optional<qint64> debounceUntil;
-    // The settings menu is open: no poll starts, and a tag read meanwhile is dropped.
+    // Set while the settings menu or a screen above it is open: the listener then starts no poll
+    // and drops a tag a running poll reads, so a tag shown there opens no comanda.
     static inline bool configAberta = false;
 
     // Handles one tag: opens its comanda, or shows the unlinked-tag notice.

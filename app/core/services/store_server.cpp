@@ -8,17 +8,58 @@
 
 namespace StoreServer {
 
+namespace {
+
+// Unreserved characters and those a path segment may hold as they are (sub-delimiters, ":" and
+// "@"): the server's filters are written with ' ( ) , = *.
+bool keptInSegment(char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    return QByteArrayView("-._~!$&'()*+,;=:@").contains(c);
+}
+
+QByteArray encodeSegment(const QString &segment)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const char c : segment.toUtf8()) {
+        if (keptInSegment(c)) {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QUrl address(const QString &function, const QString &suffix, Route route)
 {
-    QString text = QStringLiteral("http://") + HostConfig::hostname;
-    text += route == Route::Employees ? QStringLiteral("/datasnap/rest/vesmar/") : QStringLiteral("/datasnap/rest/tvesmar/");
-    text += function;
+    // A suffix always starts with its own "/"; what comes before the first one belongs to no segment.
+    QStringList segments;
+    if (!suffix.isEmpty()) {
+        segments = suffix.split(QLatin1Char('/'));
+        if (segments.front().isEmpty())
+            segments.removeFirst();
+    }
+    return addressOfSegments(function, segments, route);
+}
+
+QUrl addressOfSegments(const QString &function, const QStringList &segments, Route route)
+{
+    QByteArray path = route == Route::Employees ? QByteArrayLiteral("/datasnap/rest/vesmar/") : QByteArrayLiteral("/datasnap/rest/tvesmar/");
+    path += encodeSegment(function);
     if (route != Route::Root)
-        text += QLatin1Char('/') + HostConfig::banco;
-    text += suffix;
-    // Tolerant parsing encodes what a path cannot hold (a space becomes %20) and keeps the
-    // sub-delimiters the server's filters are written with.
-    return QUrl(text, QUrl::TolerantMode);
+        path += '/' + encodeSegment(HostConfig::banco);
+    for (const QString &segment : segments)
+        path += '/' + encodeSegment(segment);
+    // Built already encoded and parsed strictly, so nothing in it is taken for a query or a fragment.
+    return QUrl::fromEncoded(QByteArrayLiteral("http://") + HostConfig::hostname.toUtf8() + path, QUrl::StrictMode);
 }
 
 platform::HttpHeaders headers()

@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,10 +26,15 @@ enum class Route {
     Root,       // /datasnap/rest/tvesmar/<function>, no database segment
 };
 
-// The request address. `suffix` follows the database segment as given, slash included
-// ("/COD_TIPO_PROD in (0,4)", "/12", "/"). Spaces and other characters a path cannot hold are
-// percent-encoded as UTF-8; ' ( ) , = * stay as they are.
+// The request address. `suffix` follows the database segment, each "/" in it starting a segment
+// ("/COD_TIPO_PROD in (0,4)", "/12", "/0/12/3", "/"). Every segment is percent-encoded on its own
+// as UTF-8: a space becomes %20, and "?", "#", "%" and anything else a path segment cannot hold
+// are encoded too, so no text inside a segment can end the path or start a query; ' ( ) , = * and
+// the other characters a path segment allows stay as they are.
 QUrl address(const QString &function, const QString &suffix = {}, Route route = Route::Database);
+// The same with the segments after the database segment given one by one: a "/" inside one of
+// them is encoded as well. An empty last segment gives the trailing "/".
+QUrl addressOfSegments(const QString &function, const QStringList &segments, Route route = Route::Database);
 
 // The headers of every store-server request.
 platform::HttpHeaders headers();

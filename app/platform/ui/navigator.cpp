@@ -48,9 +48,9 @@ Navigator::~Navigator()
         if (entry->host)
             entry->host->disconnect(this);
     }
-    // Whoever still waits for a route hears that it was removed; by then the stack is empty, so
-    // nothing of this navigator counts as mounted any more. Told at once: a navigator going away
-    // often goes with the application, and a call queued then would never run.
+    // Whoever still waits for a route hears that it was removed, on a later turn of the event loop
+    // (never inside this destructor); by then the stack is empty, so nothing of this navigator
+    // counts as mounted any more.
     auto stack = std::move(m_stack);
     m_stack.clear();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -61,9 +61,9 @@ Navigator::~Navigator()
 
 void Navigator::completeRemoved(const std::shared_ptr<Entry> &entry)
 {
+    // Its waiters resume from the event loop, once the new route stands.
     entry->end = RouteEnd{RouteEnd::How::Removed, QVariant()};
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [entry] { entry->done.set(); }, Qt::QueuedConnection);
+    entry->done.set();
 }
 
 void Navigator::setAnimationsEnabled(bool enabled)
@@ -152,6 +152,8 @@ void Navigator::pop(const QVariant &result)
 
 void Navigator::closeRouteOf(QWidget *context, const QVariant &result)
 {
+    if (!canPop())
+        return;
     QWidget *host = nullptr;
     for (QWidget *w = context; w; w = w->parentWidget()) {
         if (w->parentWidget() == this) {
@@ -159,17 +161,12 @@ void Navigator::closeRouteOf(QWidget *context, const QVariant &result)
             break;
         }
     }
-    if (!host)
-        return;
-    auto it = std::find_if(m_stack.begin(), m_stack.end(), [host](const auto &e) { return e->hostKey == host; });
+    auto it = std::find_if(m_stack.begin(), m_stack.end(), [host](const auto &e) { return host && e->hostKey == host; });
     if (it == m_stack.end())
         return;
-    const bool wasTop = std::next(it) == m_stack.end();
     auto entry = *it;
     m_stack.erase(it);
     closeEntry(entry, result);
-    if (wasTop)
-        updateFocus();
 }
 
 void Navigator::closeEntry(const std::shared_ptr<Entry> &entry, const QVariant &result)

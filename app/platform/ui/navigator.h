@@ -45,8 +45,9 @@ public:
     QCoro::Task<QVariant> pushAndRemoveAll(Route route);
     // Closes the top route with `result`; does nothing when only one route is left.
     void pop(const QVariant &result = QVariant());
-    // Closes the route that holds `context` with `result`, wherever it stands on this stack, so
-    // that a dialog can be closed by identity; nothing when that route is gone already.
+    // Closes the route that holds `context` with `result`, wherever it stands on the stack (a
+    // screen under another closes itself, not the one above it). Does nothing when the context is
+    // in no route of this navigator or its route is the only one left.
     void closeRouteOf(QWidget *context, const QVariant &result = QVariant());
     bool canPop() const { return m_stack.size() > 1; }
     int depth() const { return int(m_stack.size()); }

@@ -204,6 +204,17 @@ def main():
         comandas.append({"DOCUMENTO": documento, "NUM_COMANDA": numero, "DATA": "15/12/2025", "HORA": hora,
                          "MESA": mesa, "CONTATO": "", "itens": itens})
 
+    # Departments 1 to 6 carry the categories' names and the subdepartments their products use;
+    # department 7 has none.
+    departamentos, subdepartamentos, id_sub = [], [], 0
+    for cod_cat, nome, _ordem, _depart, _colour, _items in CATEGORIES[:6]:
+        departamentos.append({"COD_DEPART": cod_cat, "DESCRICAO": nome})
+        for sub in sorted({p["cod_subdepart"] for p in produtos if p["cod_depart"] == cod_cat}, key=int):
+            id_sub += 1
+            subdepartamentos.append({"cod_depart": cod_cat, "cod_subdepart": sub,
+                                     "dsc_subdepart": f"{nome} {sub[-1]}", "id_subdepartamento": str(id_sub)})
+    departamentos.append({"COD_DEPART": "7", "DESCRICAO": "DIVERSOS"})
+
     seed = {
         "funcionarios": [employee(*e) for e in EMPLOYEES],
         "categorias": categorias,
@@ -216,13 +227,28 @@ def main():
         "configMobile": [{"ID": "1", "CARTAO_MESA": "F", "FAIXA_INICIAL": "1", "FAIXA_FINAL": "500",
                           "IMPRIMIR_APOS_INSERIR": "T", "IMPRIMIR_AUTO": "F", "CONFIG_JSON": "", "IMPRESSAO": "1"}],
         "comandas": comandas,
-        # One kitchen printer and the general print list every terminal starts with.
-        "impressoras": [{"COD_IMP": "1", "DESCRICAO": "COZINHA", "PORTA_IMPRESSAO": "\\\\SERVIDOR\\COZINHA",
-                         "COLUNAS": "48", "ESP_RODAPE": "5", "FONTE_NOME": "Courier New", "FONTE_TAMANHO": "10",
-                         "FONTE_ESTILO": "N"}],
+        # Two kitchen printers (the kitchen's with no layout stored yet) and the general print list
+        # every terminal starts with.
+        "impressoras": [{"COD_IMP": "1", "DESCRICAO": "COZINHA", "PORTA_IMPRESSAO": "COZINHA-01",
+                         "COLUNAS": "", "ESP_RODAPE": "", "FONTE_NOME": "", "FONTE_TAMANHO": "",
+                         "FONTE_ESTILO": ""},
+                        {"COD_IMP": "2", "DESCRICAO": "BAR", "PORTA_IMPRESSAO": "BAR-01",
+                         "COLUNAS": "80", "ESP_RODAPE": "4", "FONTE_NOME": "Arial", "FONTE_TAMANHO": "10",
+                         "FONTE_ESTILO": "Negrito"}],
         "listasImpressao": [{"COD_LISTA": "1", "DESCRICAO": "GERAL", "CHK_ATIVO": "T"}],
         # One NFC tag linked to open comanda 12.
         "cmdRfid": [{"id": 1, "serial_rfid": None, "serial_nfc": "04A1B2C3D4E5F6", "num_comanda": "12", "chk_ativo": "T"}],
+        # The printers the server's Windows reports.
+        "impressorasWindows": [{"nome": "COZINHA-01"}, {"nome": "BAR-01"}, {"nome": "BALCAO-01"}],
+        "departamentos": departamentos,
+        "subdepartamentos": subdepartamentos,
+        # List 1 sends subdepartments 11 and 12 to the kitchen and department 7 to the bar.
+        "roteamentoImpressao": [
+            {"COD_LISTA": "1", "COD_DEPART": "1", "COD_SUBDEPART": "11", "COD_IMP": "1", "CHK_ATIVO": "T"},
+            {"COD_LISTA": "1", "COD_DEPART": "1", "COD_SUBDEPART": "12", "COD_IMP": "1", "CHK_ATIVO": "T"},
+            {"COD_LISTA": "1", "COD_DEPART": "7", "COD_IMP": "2", "CHK_ATIVO": "T"}],
+        # What the maker's version service announces: a build newer than the demo's 1.0.0.1.
+        "versaoApp": [{"APP": "ZKN", "VERSAO": "1.0.1.0"}],
     }
     json.dump(seed, sys.stdout, ensure_ascii=False, indent=1)
     sys.stdout.write("\n")
