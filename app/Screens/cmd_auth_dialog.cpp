@@ -96,7 +96,7 @@ CmdAuthDialog::CmdAuthDialog(platform::TextController &codigo, platform::TextCon
     // a physical keyboard into the field.
     auto mirror = [this](QLineEdit *field, platform::TextController &controller) {
         field->setText(controller.text());
-        connect(field, &QLineEdit::textEdited, this, [&controller](const QString &text) { controller.setText(text); });
+        connect(field, &QLineEdit::textEdited, &controller, [&controller](const QString &text) { controller.setText(text); });
         connect(&controller, &platform::TextController::changed, field, [field](const QString &text) {
             if (field->text() != text)
                 field->setText(text);

@@ -351,9 +351,10 @@ QCoro::Task<> Cmd_Screen::toggleTaxa()
                           + platform::errorTrace(failure));
         co_return;
     }
+    const quint64 generation = self->m_loadGeneration;
     CmdRepository repository;
     RecordList<CmdProds> rows = co_await repository.retornaJsonp(numComanda);
-    if (!self || !self->shown())
+    if (!self || !self->shown() || self->m_loadGeneration != generation)
         co_return;
     self->m_itens = std::move(rows);
     self->redraw();
