@@ -1,7 +1,7 @@
 #pragma once
-// Where a complete scan goes once the shell has captured it. The routing itself (badges, comanda
-// cards, scale labels, product barcodes) plugs in behind these entries; until it does they hand
-// the code to a replaceable handler, empty by default, so the shell's side can be tested alone.
+// Where a complete scan goes once the shell has captured it: an employee badge, a comanda card,
+// a scale label or a product barcode. The screens it opens and the identification it asks for go
+// through platform::OrderRoutes, so this stays free of widgets.
 
 #include "platform/modal_context.h"
 
@@ -17,7 +17,7 @@ inline bool modal = false;
 class Barcode
 {
 public:
-    // The screen the scan belongs to; it may be gone by the time the handler looks.
+    // The screen the scan belongs to; it may be gone by the time the routing looks.
     using Context = std::shared_ptr<platform::ModalContext>;
     using Handler = std::function<QCoro::Task<>(QString code, Context context)>;
 
@@ -25,8 +25,13 @@ public:
     static QCoro::Task<> processGlobalInput(QString code, Context context);
     // A scanned comanda card (also handed here by the identification dialog).
     static QCoro::Task<> verificaCmd(QString code, Context context);
+    // A scanned product barcode or scale label.
+    static QCoro::Task<> verificaProd(QString code, Context context);
 
-    // Replace the routing behind each entry; an empty handler makes the entry do nothing.
+    static QString _normalizeBarcode(const QString &code);
+
+    // For tests of the callers: a handler set here replaces the routing behind the entry; an
+    // empty one puts the routing back.
     static void setProcessGlobalInputHandler(Handler handler);
     static void setVerificaCmdHandler(Handler handler);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The consumed items of the open comanda, inside the shell: its items as the server lists them,
 // the totals, the service-fee toggle, and the receipt on the terminal's own printer with the
-// choice of that printer. Opened from "Consumidos"; the system back leaves it.
+// choice of that printer. Opened from "Consumidos"; the system back leaves it. An item goes only
+// on a manager's authority, given in "Gerência - Autorização" by password, badge or finger.
 
 #include "core/services/impressora_disponivel.h"
 #include "core/services/printer_prefs.h"
@@ -13,7 +14,9 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
+class CmdAuthDialog;
 class CmdItemsModel;
 class CmdItemsView;
 class MainScreen;
@@ -39,6 +42,12 @@ public:
     QCoro::Task<> _showPrinterSelectDialog();
     // Each kind named by a listed printer, at most once, in the order first met.
     static QList<TipoImpressora> _tiposDisponiveis(const QList<ImpressoraDisponivel> &printers);
+
+    // The remove button of row `row`: opens "Gerência - Autorização" for the item that row shows
+    // now. The dialog keeps that item, whatever reloads the list meanwhile.
+    void indFunc(int row);
+    // The authorisation dialog while it is open, else null. For tests and screenshots.
+    CmdAuthDialog *authDialog() const;
 
     // "LABEL: R$ 12,50" as rich text, larger and highlighted when emphasised.
     static QString _totalItem(const QString &label, bool emphasised, qint64 cents);
@@ -71,7 +80,21 @@ private:
     static QCoro::Task<> loadInto(QPointer<Cmd_Screen> self, qint64 numComanda);
     // Puts the items as loaded last on the customer screen (not awaited).
     void showConsumidos();
-    void acao(int) {}
+
+    // One opened authorisation: its item, its dialog, and whether an attempt runs.
+    struct Autorizacao;
+    using Auth = std::shared_ptr<Autorizacao>;
+    static QCoro::Task<> runAutorizacao(Auth auth);
+    static QCoro::Task<> confirmAttempt(Auth auth);
+    static QCoro::Task<> fingerprintAttempt(Auth auth);
+    static QCoro::Task<> badgeAttempt(std::weak_ptr<Autorizacao> weak, QString code);
+    static void onDialogScan(const std::weak_ptr<Autorizacao> &weak, const QString &text);
+    static void openKeyboard(const Auth &auth, bool senha);
+    // The code-and-password check; may end in the removal. `senhaDoDedo`: the password was filled
+    // in by a fingerprint and leaves the dialog once read.
+    static QCoro::Task<> _valFunc(Auth auth, bool senhaDoDedo = false);
+    static QCoro::Task<> _removerItemAutorizado(Auth auth, QString codFun);
+    static QCoro::Task<> _showAuthAlert(Auth auth, QString message);
 
     MainScreen *m_shell = nullptr;
     RecordList<CmdProds> m_itens;
@@ -88,4 +111,7 @@ private:
     QToolButton *m_printButton = nullptr;
     QToolButton *m_chooseButton = nullptr;
     QLabel *m_printDot = nullptr;
+    std::weak_ptr<Autorizacao> m_auth;
+    // Counts the times the list was emptied for a reload: a load started before lands nowhere.
+    quint64 m_loadGeneration = 0;
 };

@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include "Screens/order_routes_ui.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +155,7 @@ MainScreen::MainScreen(QWidget *body, QWidget *parent)
     , m_body(body)
 {
     setObjectName(QStringLiteral("MainScreen"));
+    OrderRoutesUi::install();
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("MainScreen { background: #1b1b1b; }"));
     build();

@@ -75,26 +75,6 @@ private:
     std::function<void()> m_onTap;
 };
 
-QIcon fingerprintIcon(int size)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(0x42, 0x42, 0x42), qMax(1.5, size / 14.0), Qt::SolidLine, Qt::RoundCap);
-    painter.setPen(pen);
-    const QPointF centre(size / 2.0, size * 0.55);
-    for (int ring = 1; ring <= 4; ++ring) {
-        const double r = size * 0.11 * ring;
-        const QRectF box(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
-        painter.drawArc(box, 20 * 16, 140 * 16 + ring * 8 * 16);
-        painter.drawArc(box, 200 * 16, 60 * 16);
-    }
-    painter.drawLine(centre, centre + QPointF(0, size * 0.3));
-    return QIcon(pixmap);
-}
-
 // Only over the dialog itself: never stacked on a sheet or a message already above it.
 void openKeyboard(const State &state)
 {
@@ -219,10 +199,11 @@ QCoro::Task<> fingerprint(State state)
     if (!state->dialog)
         co_return;
     platform::ui::WidgetContext context(state->dialog.data());
-    co_await BioService::getUser(context);
+    BioService bio;
+    co_await bio.getUser(context);
     const QString found = BioService::codFun;
     // This dialog only needs the code: the password found with it goes no further.
-    BioService::senha.clear();
+    BioService::takeSenha();
     if (!state->open() || found == QLatin1String("-1"))
         co_return;
     state->code.setText(found);
@@ -343,6 +324,26 @@ QWidget *buildDialog(const State &state, QWidget *context)
 }
 
 } // namespace
+
+QIcon fingerprintIcon(int size)
+{
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(0x42, 0x42, 0x42), qMax(1.5, size / 14.0), Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(pen);
+    const QPointF centre(size / 2.0, size * 0.55);
+    for (int ring = 1; ring <= 4; ++ring) {
+        const double r = size * 0.11 * ring;
+        const QRectF box(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+        painter.drawArc(box, 20 * 16, 140 * 16 + ring * 8 * 16);
+        painter.drawArc(box, 200 * 16, 60 * 16);
+    }
+    painter.drawLine(centre, centre + QPointF(0, size * 0.3));
+    return QIcon(pixmap);
+}
 
 QCoro::Task<QString> indFunc(QWidget *context)
 {

@@ -5,6 +5,7 @@
 #include "BaseConfigs/login_hook.h"
 
 #include <QCoroTask>
+#include <QIcon>
 #include <QString>
 
 class QWidget;
@@ -19,5 +20,8 @@ QCoro::Task<QString> indFunc(QWidget *context);
 
 // FuncInfo::codFunc as text at once when someone is identified; otherwise indFunc.
 QCoro::Task<QString> ensureFunc(QWidget *context);
+
+// The fingerprint button drawn at the end of a code field, `size` pixels square.
+QIcon fingerprintIcon(int size);
 
 } // namespace LoginModule

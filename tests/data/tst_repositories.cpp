@@ -15,6 +15,7 @@
 #include "core/store_list_model.h"
 #include "core/store_lists.h"
 #include "data_test_support.h"
+#include "fake_fingerprint.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/manual_clock.h"
@@ -93,7 +94,7 @@ const std::map<QString, Subject> &subjects()
                    [] { return QString(); }}},
         {"obs", {"func_GetObservacoes", []() -> QCoro::Task<> { co_await ObsRepository().retornaObs(); }, [] { return QString(); }}},
         {"digitais", {"func_GetEnroll", []() -> QCoro::Task<> { co_await BioRepository().retornaDigitais(); },
-                      [] { return QString::number(BioService::templatesRecebidos); }}},
+                      [] { return QString::number(BioService::_digitalTemplates.size()); }}},
         {"configs", {"func_GetConfiguracao", []() -> QCoro::Task<> { co_await ConfigService().retornaConfigs(); },
                      [] { return ConfigService::configs->codConf.value_or(QStringLiteral("<null>")); }}},
         {"faixa", {"func_GetConfigMobile", []() -> QCoro::Task<> { co_await ConfigService().retornaConfig(); },
@@ -132,6 +133,7 @@ private:
     bool fault(const QString &function, const QByteArray &body);
     QTemporaryDir m_support;
     StoreSimFixture m_sim;
+    std::unique_ptr<FakeFingerprintReaders> m_readers;
 };
 
 void TestRepositories::initTestCase()
@@ -147,10 +149,15 @@ void TestRepositories::init()
     ConfigService::faixaFinal = 100000;
     QVERIFY(m_sim.reset());
     StoreLists::resetAll();
+    BioService::reset();
+    // Templates go into a reader: without one the channel's not-implemented answer stops every
+    // download at its first row.
+    m_readers = std::make_unique<FakeFingerprintReaders>();
 }
 
 void TestRepositories::cleanup()
 {
+    m_readers.reset();
     platform::Clock::setInstance(nullptr);
     m_sim.clearFaults();
 }
@@ -456,10 +463,10 @@ void TestRepositories::tareLookup()
 void TestRepositories::fingerprintsStopAtBadRow()
 {
     QVERIFY(fault("func_GetEnroll", R"([{"COD_FUN":"1","TEMPLATE":"AAAsegredo1"},{"COD_FUN":"dois","TEMPLATE":"AAAsegredo2"},{"COD_FUN":"3","TEMPLATE":"AAAsegredo3"}])"));
-    const int before = BioService::templatesRecebidos;
     platform::ConsoleCapture console;
     QCOMPARE(datatest::run(BioRepository().retornaDigitais()), QString());
-    QCOMPARE(BioService::templatesRecebidos, before + 1);
+    QCOMPARE(BioService::_digitalTemplates.size(), size_t(1));
+    QCOMPARE(m_readers->nitgenMemory.size(), size_t(1));
     QVERIFY(console.contains(QStringLiteral("[BioRepository] 3 digitais recebidas do servidor")));
     QVERIFY(console.contains(QStringLiteral("[BioRepository] Cadastrando digital — COD_FUN: 1")));
     QVERIFY(console.anyContains(QStringLiteral("[BioRepository] ERRO ao carregar digitais: ")));

@@ -135,7 +135,7 @@ private slots:
     {
         QVERIFY(m_sim.reset());
         StoreLists::resetAll();
-        BioService::templatesRecebidos = 0;
+        BioService::reset();
     }
 
     void aCleanStartDownloadsEverythingAndOpens()
@@ -230,7 +230,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(downloadsWaiting(m_sim), 0, 10000);
         settle(20);
         QCOMPARE(listWithAbandonedRows(), QString());
-        QCOMPARE(BioService::templatesRecebidos, 0);
+        QVERIFY(BioService::_digitalTemplates.empty());
         // The abandoned configuration step never went on to its second request.
         QVERIFY(requestsOf(m_sim, QStringLiteral("func_GetConfigMobile")).empty());
 

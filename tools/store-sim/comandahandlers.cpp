@@ -4,6 +4,8 @@
 #include "filters.h"
 #include "storestate.h"
 
+#include <QRegularExpression>
+
 namespace storesim {
 
 namespace {
@@ -138,4 +140,52 @@ SimReply postListaImpressao(StoreState &state, const SimCall &call)
     return writeReply(state.inserirListas(*body));
 }
 
+// Filter: exactly "1=1" (every row) or "num_comanda='<digits>'".
+SimReply getCmdRfid(StoreState &state, const SimCall &call)
+{
+    if (call.args.size() != 1)
+        return malformed(call, QStringLiteral("filtro não reconhecido: %1").arg(call.args.join(QLatin1Char('/'))));
+    const QString &filter = call.args.first();
+    if (filter == QLatin1String("1=1"))
+        return jsonReply(state.cmdRfid(nullptr));
+    static const QRegularExpression byComanda(QStringLiteral("^num_comanda='([0-9]+)'$"));
+    const QRegularExpressionMatch match = byComanda.match(filter);
+    if (!match.hasMatch())
+        return malformed(call, QStringLiteral("filtro não reconhecido: %1").arg(filter));
+    const QString numero = match.captured(1);
+    return jsonReply(state.cmdRfid(&numero));
+}
+
+// Body: an array of one row, the new-link form {"id":int,"serial_rfid":null,"serial_nfc":text,
+// "num_comanda":text,"chk_ativo":"T"} or the update form {"id":int,"serial_nfc":text}, keys in
+// that order.
+SimReply postCmdRfid(StoreState &state, const SimCall &call)
+{
+    if (!call.args.isEmpty())
+        return malformed(call, QStringLiteral("argumento inesperado"));
+    const auto body = readBody(call);
+    if (!body || !body->is_array() || body->size() != 1 || !(*body)[0].is_object())
+        return malformed(call, QStringLiteral("esperada uma lista com um objeto"));
+    const Json &row = (*body)[0];
+    std::vector<std::string> keys;
+    for (const auto &[key, value] : row.items())
+        keys.push_back(key);
+    const auto id = row.find("id");
+    const auto nfc = row.find("serial_nfc");
+    const bool idOk = id != row.end() && id->is_number_integer();
+    const bool nfcOk = nfc != row.end() && nfc->is_string();
+    if (keys == std::vector<std::string>{"id", "serial_rfid", "serial_nfc", "num_comanda", "chk_ativo"} && idOk && nfcOk
+        && row["serial_rfid"].is_null() && row["num_comanda"].is_string() && row["chk_ativo"] == "T") {
+        state.storeCmdRfid(row);
+        return writeReply(QString());
+    }
+    if (keys == std::vector<std::string>{"id", "serial_nfc"} && idOk && nfcOk) {
+        if (!state.updateCmdRfid(id->get<qint64>(), *nfc))
+            return malformed(call, QStringLiteral("id sem registro: %1").arg(id->get<qint64>()));
+        return writeReply(QString());
+    }
+    return malformed(call, QStringLiteral("registro de tag não reconhecido"));
+}
+
 } // namespace storesim
+

@@ -44,6 +44,10 @@ SimReply getListaImpressaoDepartamentos(StoreState &state, const SimCall &call);
 SimReply getListaImpressaoItem(StoreState &state, const SimCall &call);
 SimReply postListaImpressaoItem(StoreState &state, const SimCall &call);
 
+// NFC tag links.
+SimReply getCmdRfid(StoreState &state, const SimCall &call);
+SimReply postCmdRfid(StoreState &state, const SimCall &call);
+
 // Employees.
 SimReply loginFunc(StoreState &state, const SimCall &call);
 

@@ -27,6 +27,8 @@ const std::vector<Route> &routes()
         {QStringLiteral("func_GetImpressoras"), PathWord::Tvesmar, Segment::Required, Method::Get, getImpressoras, false},
         {QStringLiteral("func_GetListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressao, false},
         {QStringLiteral("func_PostListaImpressao"), PathWord::Tvesmar, Segment::Required, Method::Post, postListaImpressao, false},
+        {QStringLiteral("func_GetCmdRfid"), PathWord::Tvesmar, Segment::Required, Method::Get, getCmdRfid, false},
+        {QStringLiteral("func_PostCmdRfid"), PathWord::Tvesmar, Segment::Required, Method::Post, postCmdRfid, false},
         {QStringLiteral("func_GetImpressorasWindows"), PathWord::Tvesmar, Segment::None, Method::Get, getImpressorasWindows, true},
         {QStringLiteral("func_PostImpressoras"), PathWord::Tvesmar, Segment::Required, Method::Post, postImpressoras, false},
         {QStringLiteral("func_GetDepartamentos"), PathWord::Tvesmar, Segment::Required, Method::Get, getDepartamentos, true},

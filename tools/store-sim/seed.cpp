@@ -58,7 +58,8 @@ std::optional<Seed> parseSeed(std::string_view text, QString *error)
         || !takeRows(*root, "subdepartamentos", seed.subdepartamentos, error)
         || !takeRows(*root, "roteamentoImpressao", seed.roteamentoImpressao, error)
         || !takeRows(*root, "versaoApp", seed.versaoApp, error)
-        || !takeRows(*root, "comandas", seed.comandas, error))
+        || !takeRows(*root, "comandas", seed.comandas, error)
+        || !takeRows(*root, "cmdRfid", seed.cmdRfid, error))
         return std::nullopt;
 
     seed.produtos.reserve(produtos.size());
@@ -126,6 +127,7 @@ Json seedToJson(const Seed &seed)
     root["roteamentoImpressao"] = seed.roteamentoImpressao;
     root["versaoApp"] = seed.versaoApp;
     root["comandas"] = seed.comandas;
+    root["cmdRfid"] = seed.cmdRfid;
     return root;
 }
 

@@ -46,6 +46,8 @@ struct Seed
     // Open comandas: header keys (DOCUMENTO, NUM_COMANDA, DATA, HORA, MESA, CONTATO) and
     // "itens", a list of item rows.
     Json comandas = Json::array();
+    // NFC tag links of func_GetCmdRfid: id, serial_rfid, serial_nfc, num_comanda, chk_ativo.
+    Json cmdRfid = Json::array();
 };
 
 // Reads a seed file. Gives nothing, with the reason in `error`, when the file cannot be read

@@ -117,6 +117,7 @@ void StoreState::reset()
     m_comandas.clear();
     m_kitchenPrints.clear();
     m_listasImpressao = m_seed.listasImpressao;
+    m_cmdRfid = m_seed.cmdRfid;
     m_impressoras = m_seed.impressoras;
     m_roteamento = m_seed.roteamentoImpressao;
     m_nextDocumento = 1;
@@ -545,6 +546,41 @@ const Json *StoreState::findProduto(const QString &codProd) const
             return &product.row;
     }
     return nullptr;
+}
+
+Json StoreState::cmdRfid(const QString *numComanda) const
+{
+    if (!numComanda)
+        return m_cmdRfid;
+    Json rows = Json::array();
+    for (const Json &row : m_cmdRfid) {
+        if (textOf(row.value("num_comanda", Json())) == *numComanda)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void StoreState::storeCmdRfid(const Json &row)
+{
+    for (Json &existing : m_cmdRfid) {
+        if (existing.value("id", Json()) == row["id"]) {
+            existing = row;
+            return;
+        }
+    }
+    m_cmdRfid.push_back(row);
+}
+
+bool StoreState::updateCmdRfid(qint64 id, const Json &serialNfc)
+{
+    for (Json &existing : m_cmdRfid) {
+        const Json current = existing.value("id", Json());
+        if (current.is_number_integer() && current.get<qint64>() == id) {
+            existing["serial_nfc"] = serialNfc;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace storesim

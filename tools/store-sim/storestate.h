@@ -69,6 +69,12 @@ public:
     WriteOutcome imprimirCozinha(const QString &comanda, const QString &lista, qint64 receivedMs);
     // Adds each row (DESCRICAO and CHK_ATIVO) as a new print list under the next free COD_LISTA.
     WriteOutcome inserirListas(const Json &rows);
+    // NFC tag links: every row, or those of one comanda number.
+    Json cmdRfid(const QString *numComanda) const;
+    // A new-link row takes the place of the row with its id, or is added; "" when done.
+    void storeCmdRfid(const Json &row);
+    // Sets serial_nfc of the row with `id`; false when there is none.
+    bool updateCmdRfid(qint64 id, const Json &serialNfc);
     // Registrations (DESCRICAO, PORTA_IMPRESSAO) and edits (COD_IMP and the seven others); every
     // edit's printer must exist, else nothing changes. The rows are checked for shape by the caller.
     WriteOutcome gravarImpressoras(const Json &rows);
@@ -87,6 +93,7 @@ private:
     std::vector<OpenComanda> m_comandas;
     std::vector<KitchenPrint> m_kitchenPrints;
     Json m_listasImpressao = Json::array();
+    Json m_cmdRfid = Json::array();
     Json m_impressoras = Json::array();
     Json m_roteamento = Json::array();
     qint64 m_nextDocumento = 1;

@@ -1,6 +1,7 @@
 #include "Screens/Config/config_routes.h"
 
 #include "Screens/Config/config_layout.h"
+#include "Screens/nfe_comandas.h"
 
 #include <QVBoxLayout>
 
@@ -32,7 +33,7 @@ QWidget *make(const QString &route)
     if (route == QLatin1String("ObsPre"))
         return new ConfigPlaceholder(route, QStringLiteral("Observações"));
     if (route == QLatin1String("Nfe_comandas"))
-        return new ConfigPlaceholder(route, QStringLiteral("Vincular Tag NFC"));
+        return new Nfe_comandas;
     return nullptr;
 }
 

@@ -54,7 +54,8 @@ QCoro::Task<QString> BioRepository::retornaDigitais()
         for (const auto &digital : read.rows) {
             // The template itself is biometric data and never goes to the console.
             console(QStringLiteral("[BioRepository] Cadastrando digital — COD_FUN: %1").arg(digital->codFun));
-            co_await BioService::addDigitalAvailableReader(digital->codFun, digital->fingerprint);
+            BioService bio;
+            co_await bio.addDigitalAvailableReader(digital->codFun, digital->fingerprint);
             ++loaded;
         }
         read.rethrowFailure();

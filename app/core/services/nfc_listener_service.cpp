@@ -1,6 +1,156 @@
 #include "core/services/nfc_listener_service.h"
 
+#include "BarcodeScan/barcode.h"
+#include "BaseConfigs/host_config.h"
+#include "BaseConfigs/local_cmd.h"
+#include "BaseConfigs/whole_number.h"
+#include "core/repositories/cmd_repository.h"
+#include "core/services/imp_service.h"
+#include "core/services/nfc_service.h"
+#include "platform/async.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/guarded_zone.h"
+#include "platform/nfc_reader/nfc_reader.h"
+#include "platform/order_routes.h"
+
+namespace {
+
+qint64 nowMillis()
+{
+    return platform::Clock::instance().monotonicMillis();
+}
+
+QString errorOf(const std::exception &error)
+{
+    if (const auto *app = dynamic_cast<const platform::AppError *>(&error))
+        return app->toString();
+    return QString::fromUtf8(error.what());
+}
+
+QCoro::Task<> releaseQuietly(platform::nfc::NfcHandle &handle)
+{
+    try {
+        co_await handle.release();
+    } catch (const std::exception &) {
+        // Nothing to release, or the reader is gone: either way it is free.
+    }
+}
+
+QCoro::Task<> kitchenPrint(QString numComanda)
+{
+    try {
+        ImpService service;
+        co_await service.impFinalizar(std::move(numComanda));
+    } catch (const std::exception &error) {
+        platform::console(QStringLiteral("[NfcListenerService] impressão: ") + errorOf(error));
+    }
+}
+
+} // namespace
+
 void NfcListenerService::start()
 {
-    // The poll loop is filled in together with the tag links; until then there is nothing to start.
+    if (started)
+        return;
+    started = true;
+    platform::spawn(loop(s_generation));
+}
+
+void NfcListenerService::stopForTests()
+{
+    ++s_generation;
+    started = false;
+    debounceUntil.reset();
+}
+
+QCoro::Task<> NfcListenerService::loop(int generation)
+{
+    platform::nfc::NfcHandle handle;
+    while (generation == s_generation) {
+        if (!HostConfig::nfcAtivo || configAberta || modal) {
+            co_await platform::delay(2000);
+            continue;
+        }
+        if (debounceUntil && nowMillis() < *debounceUntil) {
+            co_await platform::delay(300);
+            continue;
+        }
+        try {
+            const bool available = co_await handle.isAvailable();
+            if (!available) {
+                co_await platform::delay(10000);
+                co_await releaseQuietly(handle);
+                continue;
+            }
+            const platform::nfc::NfcTag tag = co_await handle.poll(15000);
+            if (generation != s_generation)
+                co_return;
+            if (!configAberta && !modal) {
+                debounceUntil = nowMillis() + 2000;
+                co_await _processNfcScan(tag.id);
+                co_await platform::delay(2000);
+            }
+        } catch (const std::exception &error) {
+            platform::console(QStringLiteral("[NfcListenerService] erro no ciclo de leitura: ") + errorOf(error));
+        }
+        co_await releaseQuietly(handle);
+        co_await platform::delay(300);
+    }
+}
+
+QCoro::Task<> NfcListenerService::_processNfcScan(QString tagId)
+{
+    const std::optional<QString> numero = NfcService::getComandaForId(tagId);
+    const auto routes = platform::OrderRoutes::current();
+    const std::shared_ptr<platform::ModalContext> context = routes->rootContext();
+    if (!context)
+        co_return;
+    if (!numero) {
+        co_await _showUnlinkedTagDialog(context);
+        co_return;
+    }
+    std::shared_ptr<const Comanda> open;
+    for (const auto &record : *CmdRepository::comandasList) {
+        if (record && record->numComanda == *numero) {
+            open = record;
+            break;
+        }
+    }
+    if (HostConfig::identificaVendedor) {
+        std::shared_ptr<platform::ScreenContext> screen = context;
+        if (!co_await routes->identify(screen))
+            co_return;
+    }
+    if (open)
+        co_await _doNavigate(context, open->numComanda, open->documento, open->qtdeItens, open->mesa);
+    else
+        co_await _doNavigate(context, *numero, QString(), QStringLiteral("0"), QStringLiteral("0"));
+}
+
+QCoro::Task<> NfcListenerService::_showUnlinkedTagDialog(std::shared_ptr<platform::ModalContext> context)
+{
+    const auto routes = platform::OrderRoutes::current();
+    co_await routes->infoDialog(std::move(context), QStringLiteral("Tag não vinculada"),
+                                QStringLiteral("Esta comanda NFC ainda não foi associada a um número no sistema."),
+                                QStringLiteral("FECHAR"));
+}
+
+QCoro::Task<> NfcListenerService::_doNavigate(std::shared_ptr<platform::ModalContext> context, QString numero,
+                                              QString documento, QString qtdeItens, QString mesa)
+{
+    LocalCmd::numComanda = wholeNumberOr0(numero);
+    LocalCmd::mesa = wholeNumberOr0(mesa);
+    LocalCmd::qtdeItens = wholeNumberOr0(qtdeItens);
+    LocalCmd::documento = documento;
+    LocalCmd::cmdAberta = true;
+    LocalCmd::mesaController().clear();
+    LocalCmd::cmdController().clear();
+    // The comanda opened now: leaving the product screen may close it in the order state.
+    const QString opened = QString::number(LocalCmd::numComanda);
+    const auto routes = platform::OrderRoutes::current();
+    std::shared_ptr<platform::ScreenContext> screen = std::move(context);
+    co_await routes->openProds(screen);
+    platform::spawn(kitchenPrint(opened));
 }

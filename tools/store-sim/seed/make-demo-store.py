@@ -236,6 +236,8 @@ def main():
                          "COLUNAS": "80", "ESP_RODAPE": "4", "FONTE_NOME": "Arial", "FONTE_TAMANHO": "10",
                          "FONTE_ESTILO": "Negrito"}],
         "listasImpressao": [{"COD_LISTA": "1", "DESCRICAO": "GERAL", "CHK_ATIVO": "T"}],
+        # One NFC tag linked to open comanda 12.
+        "cmdRfid": [{"id": 1, "serial_rfid": None, "serial_nfc": "04A1B2C3D4E5F6", "num_comanda": "12", "chk_ativo": "T"}],
         # The printers the server's Windows reports.
         "impressorasWindows": [{"nome": "COZINHA-01"}, {"nome": "BAR-01"}, {"nome": "BALCAO-01"}],
         "departamentos": departamentos,

@@ -1,0 +1,99 @@
+#pragma once
+// Fakes shared by the scan, fingerprint and NFC tests: a screen context that records its dialogs
+// (and whether `modal` was set while each was open), and order routes that record what they
+// were asked to open.
+
+#include "BarcodeScan/barcode.h"
+#include "platform/async.h"
+#include "platform/order_routes.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace scantest {
+
+class RecordingContext : public platform::ModalContext
+{
+public:
+    bool mounted() const override { return shown; }
+    void showTitleDialog(const QString &title) override { titles << title; }
+    QCoro::Task<> titleDialog(QString title) override
+    {
+        titles << title;
+        modalWhileOpen << modal;
+        if (onDialog)
+            co_await onDialog(title);
+    }
+    void showMessageBox(const QString &text) override { boxes << text; }
+
+    bool shown = true;
+    QStringList titles;
+    QList<bool> modalWhileOpen;
+    QStringList boxes;
+    // Runs while a title dialog is "open" (tests use it to scan again meanwhile).
+    std::function<QCoro::Task<>(QString)> onDialog;
+};
+
+class ClosableDialog : public platform::DialogHandle
+{
+public:
+    bool isOpen() const override { return open; }
+    void close() override
+    {
+        if (!open)
+            return;
+        open = false;
+        ++closes;
+        event.set();
+    }
+    QCoro::Task<> closed() override { co_await event; }
+
+    bool open = true;
+    int closes = 0;
+    platform::Event event;
+};
+
+class RecordingRoutes : public platform::OrderRoutes
+{
+public:
+    QCoro::Task<bool> identify(std::shared_ptr<platform::ScreenContext>) override
+    {
+        calls << QStringLiteral("identify");
+        co_return identifyAnswer;
+    }
+    QCoro::Task<> openProds(std::shared_ptr<platform::ScreenContext>) override
+    {
+        calls << QStringLiteral("prods");
+        co_return;
+    }
+    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext>, std::function<void()> whenLeft) override
+    {
+        calls << QStringLiteral("addprod");
+        if (whenLeft)
+            whenLeft();
+        co_return;
+    }
+    void refreshProds() override { calls << QStringLiteral("refresh"); }
+    void showMessageBar(const QString &text) override { bars << text; }
+    std::shared_ptr<platform::ModalContext> rootContext() override { return root; }
+    std::shared_ptr<platform::DialogHandle> openFingerprintDialog(platform::ScreenContext &, const QString &title) override
+    {
+        calls << QStringLiteral("fingerprint:") + title;
+        lastDialog = std::make_shared<ClosableDialog>();
+        return lastDialog;
+    }
+    QCoro::Task<> infoDialog(std::shared_ptr<platform::ScreenContext>, QString title, QString text, QString button) override
+    {
+        calls << QStringLiteral("info:") + title + QLatin1Char('|') + text + QLatin1Char('|') + button;
+        co_return;
+    }
+
+    bool identifyAnswer = true;
+    QStringList calls;
+    QStringList bars;
+    std::shared_ptr<platform::ModalContext> root;
+    std::shared_ptr<ClosableDialog> lastDialog;
+};
+
+} // namespace scantest

@@ -1,0 +1,284 @@
+// The NFC linking station on the offscreen platform, with a scripted reader and a store
+// simulator: reading, linking on the server and in the local map, transfers, bad numbers and
+// server failures.
+
+#include "Screens/nfe_comandas.h"
+#include "core/services/nfc_service.h"
+#include "data_test_support.h"
+#include "platform/nfc_reader/fake_nfc_reader.h"
+#include "platform/preferences.h"
+#include "platform/ui/message_bar_host.h"
+#include "platform/ui/root_keys.h"
+#include "storesimfixture.h"
+#include "ui_test_support.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using platform::nfc::FakeNfcReader;
+
+namespace {
+
+QStringList postBodies(const storesim::Json &requests)
+{
+    QStringList out;
+    for (const auto &entry : requests) {
+        if (QString::fromStdString(entry.value("path", std::string())).contains("func_PostCmdRfid"))
+            out << QString::fromStdString(entry.value("body", std::string()));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestNfcStation : public QObject
+{
+    Q_OBJECT
+
+    StoreSimFixture m_sim;
+    QTemporaryDir m_support;
+    std::unique_ptr<UiFixture> m_ui;
+    platform::ui::MessageBarHost *m_bar = nullptr;
+    std::shared_ptr<FakeNfcReader> m_reader;
+    QPointer<Nfe_comandas> m_station;
+
+    static void spin()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void open()
+    {
+        m_station = new Nfe_comandas;
+        m_ui->navigator->push({QStringLiteral("Nfe_comandas"), m_station, platform::ui::RouteKind::Page, false});
+        spin();
+    }
+    QString status() const { return m_station->findChild<QLabel *>("nfcStatus")->text(); }
+    bool formShown() const { return m_station->findChild<QWidget *>("nfcForm")->isVisible(); }
+    void confirm() { m_station->findChild<QPushButton *>("nfcConfirm")->click(); }
+    void shot(const QString &name)
+    {
+        QDir().mkpath(SCAN_SHOT_DIR);
+        m_ui->window->grab().save(QStringLiteral(SCAN_SHOT_DIR "/%1.png").arg(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        datatest::isolatePreferences(m_support);
+        QVERIFY(m_sim.start());
+        datatest::pointAt(m_sim);
+    }
+    void init()
+    {
+        QVERIFY(m_sim.reset());
+        platform::Preferences::instance().remove(NfcService::kPreference);
+        m_reader = FakeNfcReader::install();
+        m_ui = std::make_unique<UiFixture>();
+        m_bar = new platform::ui::MessageBarHost(m_ui->window.get());
+        rootScaffoldMessengerKey.attach(m_bar);
+        navigatorKey.attach(m_ui->navigator);
+    }
+    void cleanup()
+    {
+        m_sim.clearFaults();
+        m_ui.reset();
+        QCoreApplication::processEvents();
+        platform::nfc::NfcReader::install(nullptr);
+    }
+
+    void noReader()
+    {
+        platform::nfc::NfcReader::install(nullptr);
+        open();
+        QCOMPARE(status(), QStringLiteral("NFC não disponível"));
+        QVERIFY(!formShown());
+        shot("nfc-station-no-reader");
+    }
+
+    void newTagIsLinked()
+    {
+        open();
+        QCOMPARE(status(), QStringLiteral("Aguardando leitura..."));
+        shot("nfc-station-waiting");
+        QCOMPARE(m_reader->pollTimeouts, QList<qint64>{30000});
+        QVERIFY(m_reader->tap("04aa"));
+        spin();
+        QCOMPARE(status(), QStringLiteral("ID Lido: 04AA"));
+        QVERIFY(formShown());
+        QCOMPARE(m_station->comandaController.text(), QString());
+        m_station->comandaController.setText("57");
+        shot("nfc-station-form");
+        confirm();
+        QTRY_COMPARE(m_bar->currentText(), QStringLiteral("Tag vinculada com sucesso!"));
+        QCOMPARE(NfcService::getComandaForId("04AA").value_or("<none>"), QStringLiteral("57"));
+        // The demo store holds id 1: the new row gets 2.
+        QCOMPARE(postBodies(m_sim.requests()),
+                 QStringList{R"([{"id":2,"serial_rfid":null,"serial_nfc":"04AA","num_comanda":"57","chk_ativo":"T"}])"});
+        QVERIFY(!formShown());
+        // The loop moves on to the next tag.
+        m_ui->clock.advance(500);
+        spin();
+        QCOMPARE(status(), QStringLiteral("Aguardando leitura..."));
+        QVERIFY(m_reader->pending());
+    }
+
+    void knownTagUpdatesItsRow()
+    {
+        NfcService::saveMapping("04AA", "12");
+        open();
+        QVERIFY(m_reader->tap("04AA"));
+        spin();
+        QCOMPARE(status(), QStringLiteral("Tag já cadastrada na Comanda 12"));
+        QCOMPARE(m_station->findChild<QLineEdit *>("nfcComandaField")->text(), QStringLiteral("12"));
+        confirm();
+        QTRY_COMPARE(m_bar->currentText(), QStringLiteral("Tag vinculada com sucesso!"));
+        // No question asked; the row of comanda 12 (id 1) is updated.
+        QCOMPARE(postBodies(m_sim.requests()), QStringList{R"([{"id":1,"serial_nfc":"04AA"}])"});
+    }
+
+    void comandaInUse_data()
+    {
+        QTest::addColumn<bool>("transfer");
+        QTest::newRow("CANCELAR") << false;
+        QTest::newRow("CONFIRMAR") << true;
+    }
+    void comandaInUse()
+    {
+        QFETCH(bool, transfer);
+        NfcService::saveMapping("04BB", "57");
+        open();
+        QVERIFY(m_reader->tap("04AA"));
+        spin();
+        m_station->comandaController.setText("57");
+        confirm();
+        spin();
+        auto *text = m_ui->window->findChild<QLabel *>("comandaEmUsoText");
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("A comanda 57 já está vinculada a outra tag (ID: 04BB). Deseja transferir o vínculo para esta nova tag?"));
+        if (!transfer)
+            shot("nfc-station-comanda-em-uso");
+        m_ui->window->findChild<QPushButton *>(transfer ? "confirmarTransferencia" : "cancelarTransferencia")->click();
+        spin();
+        if (!transfer) {
+            QCOMPARE(NfcService::getComandaForId("04BB").value_or("<none>"), QStringLiteral("57"));
+            QCOMPARE(NfcService::getComandaForId("04AA"), std::nullopt);
+            QVERIFY(formShown());
+            QCOMPARE(m_sim.requests().size(), size_t(0));
+            return;
+        }
+        QTRY_COMPARE(m_bar->currentText(), QStringLiteral("Tag vinculada com sucesso!"));
+        QCOMPARE(NfcService::getComandaForId("04BB"), std::nullopt);
+        QCOMPARE(NfcService::getComandaForId("04AA").value_or("<none>"), QStringLiteral("57"));
+    }
+
+    void badNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("12a") << "12a";
+        QTest::newRow("leading zero") << "012";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("ten digits") << "1234567890";
+        QTest::newRow("full-width") << QString::fromUtf8("１２");
+        QTest::newRow("line break inside") << "1\n2";
+    }
+    void badNumbers()
+    {
+        QFETCH(QString, typed);
+        open();
+        QVERIFY(m_reader->tap("04AA"));
+        spin();
+        m_station->comandaController.setText(typed);
+        confirm();
+        spin();
+        QCOMPARE(m_bar->currentText(), QStringLiteral("Número de comanda inválido."));
+        QVERIFY(formShown());
+        QCOMPARE(m_sim.requests().size(), size_t(0));
+        QCOMPARE(NfcService::getMappings().size(), size_t(0));
+    }
+
+    void serverFailures_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("comanda");
+        QTest::addColumn<int>("posts");
+        QTest::newRow("look-up fails: nothing posted") << "func_GetCmdRfid" << "57" << 0;
+        QTest::newRow("POST answers 500") << "func_PostCmdRfid" << "57" << 1;
+    }
+    void serverFailures()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, comanda);
+        QFETCH(int, posts);
+        StoreSimFault fault;
+        fault.status = 500;
+        fault.body = QByteArray("<html>erro</html>");
+        QVERIFY(m_sim.setFault(function, fault));
+        open();
+        QVERIFY(m_reader->tap("04AA"));
+        spin();
+        m_station->comandaController.setText(comanda);
+        confirm();
+        QTRY_COMPARE(m_bar->currentText(), QStringLiteral("Erro ao salvar no servidor. Verifique a conexão."));
+        QCOMPARE(postBodies(m_sim.requests()).size(), posts);
+        QCOMPARE(NfcService::getComandaForId("04AA"), std::nullopt);
+        QVERIFY(!formShown());
+    }
+
+    void maxIdFailurePostsNothing()
+    {
+        // The comanda has no row, and the table cannot be read for its highest id.
+        StoreSimFault fault;
+        fault.status = 500;
+        fault.body = QByteArray("<html>erro</html>");
+        open();
+        QVERIFY(m_reader->tap("04AA"));
+        spin();
+        m_station->comandaController.setText("77");
+        QVERIFY(m_sim.setFault("func_GetCmdRfid", fault));
+        confirm();
+        QTRY_COMPARE(m_bar->currentText(), QStringLiteral("Erro ao salvar no servidor. Verifique a conexão."));
+        QCOMPARE(postBodies(m_sim.requests()).size(), 0);
+    }
+
+    void discardAndClose()
+    {
+        open();
+        QVERIFY(m_reader->tap("04AA"));
+        spin();
+        m_station->findChild<QPushButton *>("nfcDiscard")->click();
+        QVERIFY(!formShown());
+        m_ui->clock.advance(500);
+        spin();
+        QCOMPARE(status(), QStringLiteral("Aguardando leitura..."));
+        QCOMPARE(NfcService::getMappings().size(), size_t(0));
+        const int handle = m_reader->pendingHandle();
+        m_station->findChild<QPushButton *>("nfcClose")->click();
+        spin();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        spin();
+        QCOMPARE(m_ui->navigator->depth(), 1);
+        QVERIFY(!m_station);
+        QVERIFY(m_reader->releaseHandles.contains(handle));
+        QVERIFY(!m_reader->pending());
+    }
+
+    void failingReaderWaitsBetweenPasses()
+    {
+        m_reader->pollFailsAtOnce = true;
+        open();
+        QCOMPARE(m_reader->pollCalls, 1);
+        m_ui->clock.advance(299);
+        spin();
+        QCOMPARE(m_reader->pollCalls, 1);
+        m_ui->clock.advance(1);
+        spin();
+        QCOMPARE(m_reader->pollCalls, 2);
+    }
+};
+
+QTEST_MAIN(TestNfcStation)
+#include "tst_nfc_station.moc"
