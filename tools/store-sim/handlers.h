@@ -44,6 +44,11 @@ SimReply getListaImpressaoDepartamentos(StoreState &state, const SimCall &call);
 SimReply getListaImpressaoItem(StoreState &state, const SimCall &call);
 SimReply postListaImpressaoItem(StoreState &state, const SimCall &call);
 
+// Catalogue writes.
+SimReply postCategorias(StoreState &state, const SimCall &call);
+SimReply postProdutos(StoreState &state, const SimCall &call);
+SimReply postObservacoes(StoreState &state, const SimCall &call);
+
 // Employees.
 SimReply loginFunc(StoreState &state, const SimCall &call);
 
