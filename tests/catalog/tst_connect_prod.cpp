@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -126,7 +127,12 @@ private slots:
         connect_prod *screen = open(ui);
         type(screen, QStringLiteral("leite"));
         const QString marked = code(screen, 0);
+        // A toggle tells the view of its own row only.
+        QSignalSpy rows(screen->listModel(), &QAbstractItemModel::dataChanged);
         tapRow(screen, 0);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].toModelIndex().row(), 0);
+        QCOMPARE(rows[0][1].toModelIndex().row(), 0);
         type(screen, QStringLiteral("zzzz"));
         // Nothing matches: progress stands for list and button.
         QCOMPARE(screen->findChild<QStackedWidget *>(QStringLiteral("listArea"))->currentIndex(), 0);

@@ -145,6 +145,28 @@ private slots:
         QCOMPARE(page->findChild<QLineEdit *>(QStringLiteral("obsField"))->text(), QStringLiteral("QUENTE"));
     }
 
+    // A reload the terminal cannot read leaves the list as it was.
+    void unreadableReloadKeepsList_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("html") << QByteArray("<html>erro</html>");
+        QTest::newRow("object") << QByteArray(R"({"COD_OBS":"1"})");
+        QTest::newRow("number as text") << QByteArray(R"([{"COD_OBS":1,"OBSERVACAO":"X","ID_DEPARTAMENTO":"1","CHK_ATIVO":"T"}])");
+    }
+
+    void unreadableReloadKeepsList()
+    {
+        QFETCH(QByteArray, body);
+        UiFixture ui;
+        ObsPreDepat *page = open(ui, depart("1", "PADARIA"));
+        QTRY_COMPARE(page->state()->mostradas.size(), size_t(5));
+        QVERIFY(m_sim.setFault(QStringLiteral("func_GetObservacoes"), catalogtest::answering(body)));
+        page->state()->attpg();
+        QTRY_COMPARE(requestsOf(m_sim, QStringLiteral("func_GetObservacoes")).size(), size_t(2));
+        configtest::settle(m_sim);
+        QCOMPARE(page->state()->mostradas.size(), size_t(5));
+    }
+
     void doubleTapPostsOnce()
     {
         StoreSimFault late;

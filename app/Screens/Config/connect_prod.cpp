@@ -148,6 +148,7 @@ void connect_prodState::associar()
     const QString alvo = std::exchange(codigoAlvo, QString());
     emit changed();
     emit marksChanged();
+    emit marksCleared();
     platform::spawn(m_screen, enviar(std::move(rows), std::move(codes), alvo));
 }
 
@@ -412,7 +413,7 @@ connect_prod::connect_prod(QWidget *parent)
                                                              + QLatin1Char(' '));
         m_count->setVisible(!m_state->selecionados.empty());
     });
-    connect(m_state, &connect_prodState::marksChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(m_state, &connect_prodState::marksCleared, m_list->viewport(), qOverload<>(&QWidget::update));
     connect(&m_state->pesquisa, &platform::TextController::changed, m_state, &connect_prodState::filtrar);
     connect(&ProdRepository::prodsShow, &SnapshotSignals::changed, this, [this] {
         m_model->refresh();

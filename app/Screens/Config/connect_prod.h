@@ -63,8 +63,10 @@ public:
 
 signals:
     void changed();
-    // Only the marks changed: the rows of these codes are redrawn.
+    // The marks changed (the count in the bar follows); a tap redraws its own row.
     void marksChanged();
+    // Every mark went at once: the whole list is redrawn.
+    void marksCleared();
 
 private:
     QCoro::Task<> enviar(nlohmann::ordered_json rows, std::vector<qint64> codes, QString alvo);

@@ -80,7 +80,7 @@ QCoro::Task<> new_cateState::newcate(QString descricao, QString picture)
     try {
         nlohmann::ordered_json row = CatalogAdmin::novaCategoria(descricao, picture);
         outcome = co_await CatalogAdmin::postCategoria(std::move(row));
-    } catch (const std::exception &error) {
+    } catch (const std::exception &) {
         log(QStringLiteral("func_PostCategorias: ") + platform::errorText(std::current_exception()));
     }
     if (!self || !self->mounted())
