@@ -194,11 +194,16 @@ private slots:
         UiFixture ui;
         connect_prod *screen = open(ui);
         const auto before = ProdRepository::prods.snapshot();
+        const auto shown = ProdRepository::prodsShow.snapshot();
         tapRow(screen, 0);
         catalogtest::tapTile(screen->strip(), 2);
         associar(screen);
+        // The product screen's grid shows prodsShow: still the same rows.
+        QSignalSpy swaps(&ProdRepository::prodsShow, &SnapshotSignals::changed);
         QTRY_COMPARE(topDialog(ui.navigator), connect_prodState::kNaoAssociados + QStringLiteral("101"));
         QCOMPARE(ProdRepository::prods.snapshot(), before);
+        QCOMPARE(ProdRepository::prodsShow.snapshot(), shown);
+        QCOMPARE(swaps.size(), 0);
         QVERIFY(!screen->state()->recarregando);
         QCOMPARE(screen->findChild<QStackedWidget *>(QStringLiteral("listArea"))->currentIndex(), 1);
     }

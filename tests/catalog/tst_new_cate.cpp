@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(StoreSimFault)
@@ -232,10 +233,13 @@ private slots:
         UiFixture ui;
         new_cate *screen = open(ui);
         const auto before = CategoryRepository::cats.snapshot();
+        // The product screen's strip redraws on this signal: it must not hear of the failure.
+        QSignalSpy swaps(&CategoryRepository::cats, &SnapshotSignals::changed);
         screen->state()->attPg();
         QVERIFY(screen->state()->recarregando);
         QTRY_VERIFY(!screen->state()->recarregando);
         QCOMPARE(CategoryRepository::cats.snapshot(), before);
+        QCOMPARE(swaps.size(), 0);
         QCOMPARE(screen->gridModel()->rowCount(), 10);
     }
 
