@@ -1,5 +1,7 @@
 #include "Screens/prod_grid.h"
 
+#include "Widgets/category_picture.h"
+
 #include "Screens/prods_screen.h"
 #include "utils/decimal.h"
 
@@ -212,15 +214,9 @@ CategoryStripModel::CategoryStripModel(QObject *parent)
 
 QPixmap CategoryStripModel::decodePicture(const QString &base64)
 {
-    if (base64.isEmpty())
-        return {};
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return {};
-    QPixmap picture;
-    if (!picture.loadFromData(*decoded))
-        return {};
-    return picture;
+    // One decoder (and cache) for every category picture: a text that is no picture, or too big
+    // to be one, gives none.
+    return QPixmap::fromImage(CategoryPicture::decode(base64));
 }
 
 void CategoryStripModel::setCategories(const RecordList<Categorias> &cats)

@@ -4,6 +4,7 @@
 // uses none of the terminal's code.
 
 #include "BaseConfigs/host_config.h"
+#include "Screens/Config/connect_prod.h"
 #include "Screens/search_prod_screen.h"
 #include "Widgets/navigation.h"
 #include "core/repositories/prod_repository.h"
@@ -109,5 +110,40 @@ int main(int argc, char **argv)
                 median(filterTimes) / std::max(1e-9, median(floorTimes)));
     std::printf("tecla inteira (filtro, modelo, tela): mediana %7.3f ms, pior %7.3f ms (meta < 16)\n", median(keystrokeTimes),
                 worst(keystrokeTimes));
+
+    // The same keystrokes into the product-to-category screen, which filters the shared shown list.
+    navigator->pop();
+    QCoreApplication::processEvents();
+    ProdRepository::prodsShow = ProdRepository::prods;
+    auto *connect = new connect_prod;
+    navigator->push({QStringLiteral("connect_prod"), connect, platform::ui::RouteKind::Page, false});
+    QCoreApplication::processEvents();
+    std::vector<double> linkFloor, linkFilter, linkKeystroke;
+    for (int run = 0; run < runs; ++run) {
+        for (const QString &text : typed) {
+            QElapsedTimer timer;
+            timer.start();
+            const QString needle = text.toLower();
+            std::vector<std::size_t> hits;
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (keys[i].contains(needle))
+                    hits.push_back(i);
+            linkFloor.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+            timer.restart();
+            connect->state()->filtrar(text);
+            linkFilter.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+            connect->state()->pesquisa.setText(text + QStringLiteral("x"));
+            timer.restart();
+            connect->state()->pesquisa.setText(text);
+            connect->list()->viewport()->repaint();
+            linkKeystroke.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::printf("conecta produtos: base mediana %7.3f ms; filtro mediana %7.3f ms (razão %.2f, meta <= 2)\n", median(linkFloor),
+                median(linkFilter), median(linkFilter) / std::max(1e-9, median(linkFloor)));
+    std::printf("conecta produtos: tecla inteira mediana %7.3f ms, pior %7.3f ms (meta < 16)\n", median(linkKeystroke),
+                worst(linkKeystroke));
     return 0;
 }

@@ -22,6 +22,7 @@ struct StoreSimFault
     bool hang = false;                     // never answer
     bool drop = false;                     // close the connection without an answer
     bool dropMidBody = false;              // send the head and half the body, then close
+    std::optional<int> failAtRow;          // a catalogue write applies the rows before this one, then fails
 };
 
 // What came back for one request sent through the fixture.

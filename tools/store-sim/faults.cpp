@@ -29,6 +29,8 @@ Json FaultTable::toJson() const
         entry["hang"] = fault.hang;
         entry["drop"] = fault.drop;
         entry["dropMidBody"] = fault.dropMidBody;
+        if (fault.failAtRow)
+            entry["failAtRow"] = *fault.failAtRow;
         list.push_back(std::move(entry));
     }
     return list;
@@ -63,6 +65,8 @@ std::optional<std::pair<QString, Fault>> parseFault(const Json &json, QString *e
             fault.drop = value.get<bool>();
         } else if (key == "dropMidBody" && value.is_boolean()) {
             fault.dropMidBody = value.get<bool>();
+        } else if (key == "failAtRow" && value.is_number_integer() && value.get<qint64>() >= 1 && value.get<qint64>() <= 1000000) {
+            fault.failAtRow = value.get<int>();
         } else {
             *error = QStringLiteral("unknown key or wrong value: \"%1\"").arg(QString::fromStdString(key));
             return std::nullopt;

@@ -48,6 +48,11 @@ SimReply postListaImpressaoItem(StoreState &state, const SimCall &call);
 SimReply getCmdRfid(StoreState &state, const SimCall &call);
 SimReply postCmdRfid(StoreState &state, const SimCall &call);
 
+// Catalogue writes.
+SimReply postCategorias(StoreState &state, const SimCall &call);
+SimReply postProdutos(StoreState &state, const SimCall &call);
+SimReply postObservacoes(StoreState &state, const SimCall &call);
+
 // Employees.
 SimReply loginFunc(StoreState &state, const SimCall &call);
 

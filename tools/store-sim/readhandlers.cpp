@@ -31,7 +31,7 @@ SimReply getFuncionarios(StoreState &state, const SimCall &call)
 
 SimReply getCategorias(StoreState &state, const SimCall &call)
 {
-    return plainRead(call, state.seed().categorias);
+    return plainRead(call, state.categorias());
 }
 
 SimReply getProdutos(StoreState &state, const SimCall &call)
@@ -63,7 +63,7 @@ SimReply getEnroll(StoreState &state, const SimCall &call)
 
 SimReply getObservacoes(StoreState &state, const SimCall &call)
 {
-    const Json &all = state.seed().observacoes;
+    const Json &all = state.observacoes();
     if (call.args.isEmpty())
         return jsonReply(all);
     if (call.args.size() != 1 || !isActiveObservationFilter(call.args.first()))

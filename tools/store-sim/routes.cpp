@@ -36,6 +36,9 @@ const std::vector<Route> &routes()
         {QStringLiteral("func_GetListaImpressaoDepartamentos"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressaoDepartamentos, false},
         {QStringLiteral("func_GetListaImpressaoItem"), PathWord::Tvesmar, Segment::Required, Method::Get, getListaImpressaoItem, false},
         {QStringLiteral("func_PostListaImpressaoItem"), PathWord::Tvesmar, Segment::Required, Method::Post, postListaImpressaoItem, false},
+        {QStringLiteral("func_PostCategorias"), PathWord::Tvesmar, Segment::Required, Method::Post, postCategorias, false},
+        {QStringLiteral("func_PostProdutos"), PathWord::Tvesmar, Segment::Required, Method::Post, postProdutos, false},
+        {QStringLiteral("func_PostObservacoes"), PathWord::Tvesmar, Segment::Required, Method::Post, postObservacoes, false},
         {QStringLiteral("func_LoginFunc"), PathWord::Tvesmar, Segment::Required, Method::Post, loginFunc, false},
     };
     return table;

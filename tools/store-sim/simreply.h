@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace storesim {
 
 inline const QByteArray jsonContentType = QByteArrayLiteral("application/json; charset=utf-8");
@@ -27,6 +29,7 @@ struct SimCall
     QByteArray body;
     QDateTime serverNow; // machine clock plus the configured offset
     qint64 receivedMs = 0;
+    std::optional<int> failAtRow; // a catalogue write fails at this row (1-based), set by a fault
 };
 
 SimReply jsonReply(const Json &value, int status = 200);

@@ -159,9 +159,11 @@ void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket
         });
         return;
     }
+    SimCall faulted = call;
+    faulted.failAtRow = fault->failAtRow;
     SimReply reply = fault->replacesAnswer()
                          ? SimReply{fault->status.value_or(200), jsonContentType, fault->body.value_or(QByteArray())}
-                         : answer(*route, call);
+                         : answer(*route, faulted);
     if (fault->contentType)
         reply.contentType = *fault->contentType;
     if (fault->dropMidBody) {
@@ -227,6 +229,11 @@ std::variant<SimReply, std::pair<const Route *, SimCall>> SimServer::resolve(con
 
 SimReply SimServer::answer(const Route &route, const SimCall &call)
 {
+    if (route.method == Method::Post) {
+        // A write may change what the cached reads answer.
+        m_cache.clear();
+        return route.handler(m_state, call);
+    }
     if (!route.cacheable)
         return route.handler(m_state, call);
     // Large stores answer the same big tables again and again; they never change, so each

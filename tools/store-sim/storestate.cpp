@@ -120,6 +120,9 @@ void StoreState::reset()
     m_cmdRfid = m_seed.cmdRfid;
     m_impressoras = m_seed.impressoras;
     m_roteamento = m_seed.roteamentoImpressao;
+    m_categorias = m_seed.categorias;
+    m_produtos = m_seed.produtos;
+    m_observacoes = m_seed.observacoes;
     m_nextDocumento = 1;
     m_nextAutonum = 1;
     for (const Json &header : m_seed.comandas) {
@@ -146,7 +149,7 @@ void StoreState::reset()
 Json StoreState::produtos(const std::vector<int> *tipos) const
 {
     Json rows = Json::array();
-    for (const SeedProduct &product : m_seed.produtos) {
+    for (const SeedProduct &product : m_produtos) {
         if (!tipos || std::find(tipos->begin(), tipos->end(), product.tipo) != tipos->end())
             rows.push_back(product.row);
     }
@@ -540,7 +543,7 @@ OpenComanda *StoreState::findByDocumento(const QString &documento)
 const Json *StoreState::findProduto(const QString &codProd) const
 {
     const std::string code = codProd.toStdString();
-    for (const SeedProduct &product : m_seed.produtos) {
+    for (const SeedProduct &product : m_produtos) {
         const auto it = product.row.find("cod_prod");
         if (it != product.row.end() && it->is_string() && it->get_ref<const std::string &>() == code)
             return &product.row;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace storesim {
@@ -81,6 +82,19 @@ public:
     // Sets or adds the routing row of each row's codes; a code the store lacks changes nothing.
     WriteOutcome gravarRoteamento(const Json &rows);
 
+    // The catalogue writes. Each applies its rows in order and stops at the first it cannot
+    // apply, keeping the rows before it; `failAtRow` (1-based) fails that row on purpose.
+    // Categories: rows without COD_CATEGORIA are new, the others change that category.
+    WriteOutcome gravarCategorias(const Json &rows, std::optional<int> failAtRow);
+    // {COD_PROD, COD_CATEGORIA}: moves the product (matched by numeric value) into the category,
+    // or out of every category when COD_CATEGORIA is "".
+    WriteOutcome vincularProdutos(const Json &rows, std::optional<int> failAtRow);
+    // Adds {OBSERVACAO, ID_DEPARTAMENTO} rows when `adicionar`, else sets {COD_OBS, CHK_ATIVO}.
+    WriteOutcome gravarObservacoes(const Json &rows, bool adicionar, std::optional<int> failAtRow);
+
+    const Json &categorias() const { return m_categorias; }
+    const Json &observacoes() const { return m_observacoes; }
+
     const std::vector<KitchenPrint> &kitchenPrints() const { return m_kitchenPrints; }
     const std::vector<OpenComanda> &comandas() const { return m_comandas; }
 
@@ -90,6 +104,10 @@ private:
     const Json *findProduto(const QString &codProd) const;
 
     Seed m_seed;
+    // The catalogue tables the settings screens change; reset() copies them from the seed.
+    Json m_categorias = Json::array();
+    std::vector<SeedProduct> m_produtos;
+    Json m_observacoes = Json::array();
     std::vector<OpenComanda> m_comandas;
     std::vector<KitchenPrint> m_kitchenPrints;
     Json m_listasImpressao = Json::array();

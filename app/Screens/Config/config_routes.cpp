@@ -2,6 +2,9 @@
 
 #include "Screens/Config/config_layout.h"
 #include "Screens/nfe_comandas.h"
+#include "Screens/Config/connect_prod.h"
+#include "Screens/Config/new_cate.h"
+#include "Screens/Config/obs_pre.h"
 
 #include <QVBoxLayout>
 
@@ -23,15 +26,15 @@ QWidget *make(const QString &route)
 {
     // One line per page: replace the placeholder with the page once it is in.
     if (route == QLatin1String("new_cate"))
-        return new ConfigPlaceholder(route, QStringLiteral("Nova categoria"));
+        return new new_cate;
     if (route == QLatin1String("connect_prod"))
-        return new ConfigPlaceholder(route, QStringLiteral("Associa produto a categoria"));
+        return new connect_prod;
     if (route == QLatin1String("imp_config"))
         return new ConfigPlaceholder(route, QStringLiteral("Config. impressoras"));
     if (route == QLatin1String("VinculaImp"))
         return new ConfigPlaceholder(route, QStringLiteral("Gerencia impressão"));
     if (route == QLatin1String("ObsPre"))
-        return new ConfigPlaceholder(route, QStringLiteral("Observações"));
+        return new ObsPre;
     if (route == QLatin1String("Nfe_comandas"))
         return new Nfe_comandas;
     return nullptr;

@@ -52,6 +52,19 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     co_return shown;
 }
 
+QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(Ordem ordem)
+{
+    if (ordem == Ordem::PorCodigo)
+        co_return co_await retornaJson(nullptr, false);
+    const auto response =
+        co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetProdutos"), QStringLiteral("/COD_TIPO_PROD in (0,4)")));
+    RecordList<Prods> rows = rules::readAll<Prods>(StoreServer::replyJson(response));
+    prods.replace(std::move(rows));
+    prodsShow = prods;
+    RecordSnapshot<Prods> shown = prods.snapshot();
+    co_return shown;
+}
+
 void ProdRepository::attProdsShow(const RecordList<Prods> &list)
 {
     attProdsShow(std::make_shared<const RecordList<Prods>>(list));

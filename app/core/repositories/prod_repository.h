@@ -44,6 +44,12 @@ public:
     // order, since attProdsShow refills the list prodsShow refers to.
     QCoro::Task<RecordSnapshot<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true);
 
+    // The same load for the settings screens, in the server's order and all or nothing: once
+    // every row has been read, `prods` holds them unsorted and prodsShow shows `prods` itself;
+    // any failure reaches the caller with both lists as they were.
+    enum class Ordem { PorCodigo, DoServidor };
+    QCoro::Task<RecordSnapshot<Prods>> retornaJson(Ordem ordem);
+
     // Puts `list` into whatever list prodsShow refers to: `prods` itself when it follows it,
     // else its own list. One swap, one signal.
     static void attProdsShow(const RecordList<Prods> &list);

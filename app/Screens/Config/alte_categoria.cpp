@@ -1,0 +1,198 @@
+#include "Screens/Config/alte_categoria.h"
+
+#include "Screens/Config/catalog_page.h"
+#include "Screens/Config/config_cards.h"
+#include "Screens/Config/config_layout.h"
+#include "Widgets/category_picture.h"
+#include "Widgets/navigation.h"
+#include "core/services/catalog_admin.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/guarded_zone.h"
+#include "platform/ui/image_picker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+class TapLabel : public QLabel
+{
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (onTap && event->button() == Qt::LeftButton)
+            onTap();
+    }
+};
+
+} // namespace
+
+AltCateState::AltCateState(Categorias cat, QWidget *screen)
+    : QObject(screen)
+    , categoria(std::move(cat))
+    , ativo(categoria.chkAtivo == QLatin1String("T"))
+    , novaImagem(CategoryPicture::placeholderBase64())
+    , m_screen(screen)
+{
+    nome.setText(categoria.descricao);
+    ordem.setText(categoria.ordem);
+}
+
+bool AltCateState::mounted() const
+{
+    return m_screen && Navigation::mounted(m_screen);
+}
+
+nlohmann::ordered_json AltCateState::linha() const
+{
+    const std::optional<QString> imagem = arquivo ? std::optional<QString>(novaImagem) : categoria.imagemBase64;
+    return CatalogAdmin::categoriaAlterada(categoria.codCategoria, nome.text(), imagem, ativo, ordem.text());
+}
+
+void AltCateState::alterar()
+{
+    platform::spawn(m_screen, alteraCat(linha()));
+}
+
+QCoro::Task<> AltCateState::alteraCat(nlohmann::ordered_json row)
+{
+    QPointer<AltCateState> self = this;
+    CatalogWrite outcome;
+    try {
+        outcome = co_await CatalogAdmin::postCategoria(std::move(row));
+    } catch (const std::exception &) {
+        platform::console(QStringLiteral("[AltCate] func_PostCategorias: ") + platform::errorText(std::current_exception()));
+    }
+    if (!self || !self->mounted())
+        co_return;
+    if (outcome.ok) {
+        self->arquivo.reset();
+        Navigation::popOwn(self->m_screen, kResultado);
+        co_return;
+    }
+    // The picked picture stays, so that another try sends it again.
+    catalog_page::dialog(self->m_screen, kFalha);
+}
+
+void AltCateState::cancelar()
+{
+    arquivo.reset();
+    Navigation::popOwn(m_screen);
+}
+
+void AltCateState::alternarAtivo()
+{
+    ativo = !ativo;
+    emit changed();
+}
+
+void AltCateState::getAlterImage()
+{
+    platform::spawn(m_screen, pick());
+}
+
+QCoro::Task<> AltCateState::pick()
+{
+    QPointer<AltCateState> self = this;
+    const std::optional<QString> path = co_await ImagePicker::pick(m_screen);
+    if (!self || !self->mounted() || !path)
+        co_return;
+    std::optional<CategoryPicture::Picked> picked = CategoryPicture::fromFile(*path);
+    if (!picked) {
+        catalog_page::dialog(self->m_screen, CategoryPicture::kNaoAbriu);
+        co_return;
+    }
+    self->arquivo = *path;
+    self->novaImagem = picked->base64;
+    self->preview = picked->image;
+    emit self->changed();
+}
+
+AltCate::AltCate(Categorias categoria, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new AltCateState(std::move(categoria), this))
+{
+    setObjectName(QStringLiteral("AltCate"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#AltCate { background: #f5f5f5; }"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(configBar(this, QStringLiteral("Alterar categoria")));
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("AltCateBody"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(12);
+    layout->setAlignment(Qt::AlignHCenter);
+    auto *atual = catalog_page::heading(QStringLiteral("Nome atual: ") + m_state->categoria.descricao, 18);
+    atual->setObjectName(QStringLiteral("nomeAtual"));
+    layout->addWidget(atual, 0, Qt::AlignHCenter);
+    auto *nome = catalog_page::keyboardField(m_state->nome, QStringLiteral("Insira o novo nome da categoria..."), QStringLiteral("nomeField"));
+    nome->setFixedWidth(520);
+    layout->addWidget(nome, 0, Qt::AlignHCenter);
+    auto *ordem = catalog_page::keyboardField(m_state->ordem, QStringLiteral("Ordem da categoria..."), QStringLiteral("ordemField"));
+    ordem->setInputMethodHints(Qt::ImhDigitsOnly);
+    ordem->setFixedWidth(520);
+    layout->addWidget(ordem, 0, Qt::AlignHCenter);
+    auto *picture = new TapLabel;
+    picture->setObjectName(QStringLiteral("pictureButton"));
+    picture->setFixedSize(120, 120);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->onTap = [this] { m_state->getAlterImage(); };
+    m_picture = picture;
+    layout->addWidget(m_picture, 0, Qt::AlignHCenter);
+    layout->addWidget(catalog_page::heading(QStringLiteral("Clique na imagem para altera-lá"), 14, false), 0, Qt::AlignHCenter);
+    auto *ativoRow = new QHBoxLayout;
+    ativoRow->addStretch(1);
+    ativoRow->addWidget(catalog_page::heading(QStringLiteral("Categoria ativa:")));
+    m_switch = new config_layout::SettingsSwitch;
+    m_switch->setObjectName(QStringLiteral("ativoSwitch"));
+    ativoRow->addWidget(m_switch);
+    ativoRow->addStretch(1);
+    layout->addLayout(ativoRow);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancelar = catalog_page::button(QStringLiteral("Cancelar"), QStringLiteral("cancelar"), QStringLiteral("#757575"));
+    auto *alterar = catalog_page::button(QStringLiteral("Alterar"), QStringLiteral("alterar"));
+    buttons->addWidget(cancelar);
+    buttons->addSpacing(16);
+    buttons->addWidget(alterar);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    connect(m_state, &AltCateState::changed, this, &AltCate::draw);
+    connect(m_switch, &QAbstractButton::clicked, m_state, &AltCateState::alternarAtivo);
+    connect(cancelar, &QPushButton::clicked, m_state, &AltCateState::cancelar);
+    connect(alterar, &QPushButton::clicked, m_state, &AltCateState::alterar);
+    draw();
+}
+
+void AltCate::draw()
+{
+    QImage shown = m_state->preview;
+    if (shown.isNull() && m_state->categoria.imagemBase64)
+        shown = CategoryPicture::decode(*m_state->categoria.imagemBase64, QSize(120, 120));
+    if (shown.isNull())
+        shown = CategoryPicture::semFotoAsset();
+    m_picture->setPixmap(QPixmap::fromImage(shown.scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QSignalBlocker blocker(m_switch);
+    m_switch->setCheckable(true);
+    m_switch->setChecked(m_state->ativo);
+}

@@ -1,0 +1,264 @@
+#include "Screens/Config/new_cate.h"
+
+#include "Screens/Config/alte_categoria.h"
+#include "Screens/Config/category_tiles.h"
+#include "Screens/Config/config_cards.h"
+#include "Widgets/bizerba_tara_inset.h"
+#include "Widgets/category_picture.h"
+#include "Widgets/navigation.h"
+#include "Widgets/screen_size.h"
+#include "core/repositories/category_repository.h"
+#include "core/services/catalog_admin.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/guarded_zone.h"
+#include "platform/ui/image_picker.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+void log(const QString &what)
+{
+    platform::console(QStringLiteral("[new_cate] ") + what);
+}
+
+// A label that reports taps, for the picture of the form.
+class TapLabel : public QLabel
+{
+public:
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (onTap && event->button() == Qt::LeftButton)
+            onTap();
+    }
+};
+
+} // namespace
+
+new_cateState::new_cateState(QWidget *screen)
+    : QObject(screen)
+    , imagem(CategoryPicture::placeholderBase64())
+    , m_screen(screen)
+{
+}
+
+bool new_cateState::mounted() const
+{
+    return m_screen && Navigation::mounted(m_screen);
+}
+
+void new_cateState::adicionar()
+{
+    if (nome.text().isEmpty()) {
+        catalog_page::dialog(m_screen, kInformeNome);
+        return;
+    }
+    platform::spawn(m_screen, newcate(nome.text(), imagem));
+    // The form is ready for the next category at once; the outcome shows when the post answers.
+    arquivo.reset();
+    imagem = CategoryPicture::placeholderBase64();
+    preview = QImage();
+    nome.clear();
+    emit changed();
+}
+
+QCoro::Task<> new_cateState::newcate(QString descricao, QString picture)
+{
+    QPointer<new_cateState> self = this;
+    CatalogWrite outcome;
+    try {
+        nlohmann::ordered_json row = CatalogAdmin::novaCategoria(descricao, picture);
+        outcome = co_await CatalogAdmin::postCategoria(std::move(row));
+    } catch (const std::exception &) {
+        log(QStringLiteral("func_PostCategorias: ") + platform::errorText(std::current_exception()));
+    }
+    if (!self || !self->mounted())
+        co_return;
+    catalog_page::dialog(self->m_screen, outcome.ok ? kCriada : kFalhaCriar);
+    // Even a failed request may have landed: the grid shows what the server has.
+    self->attPg();
+}
+
+void new_cateState::getImageGallery()
+{
+    platform::spawn(m_screen, pick());
+}
+
+QCoro::Task<> new_cateState::pick()
+{
+    QPointer<new_cateState> self = this;
+    const std::optional<QString> path = co_await ImagePicker::pick(m_screen);
+    if (!self || !self->mounted() || !path)
+        co_return;
+    std::optional<CategoryPicture::Picked> picked = CategoryPicture::fromFile(*path);
+    if (!picked) {
+        catalog_page::dialog(self->m_screen, CategoryPicture::kNaoAbriu);
+        co_return;
+    }
+    self->arquivo = *path;
+    self->imagem = picked->base64;
+    self->preview = picked->image;
+    emit self->changed();
+}
+
+void new_cateState::attPg()
+{
+    const quint64 generation = ++m_generation;
+    recarregando = true;
+    emit changed();
+    platform::spawn(m_screen, reload(generation));
+}
+
+QCoro::Task<> new_cateState::reload(quint64 generation)
+{
+    QPointer<new_cateState> self = this;
+    try {
+        QCoro::Task<RecordSnapshot<Categorias>> task = m_reads.run([] { return CategoryRepository().retornaCate(); });
+        co_await task;
+    } catch (const std::exception &) {
+        // The order screens keep the categories they had.
+        log(QStringLiteral("func_GetCategorias: ") + platform::errorText(std::current_exception()));
+    }
+    if (!self || generation != self->m_generation)
+        co_return;
+    self->recarregando = false;
+    emit self->changed();
+}
+
+void new_cateState::tocarCategoria(int index)
+{
+    const auto cats = CategoryRepository::cats.snapshot();
+    if (index < 0 || size_t(index) >= cats->size())
+        return;
+    platform::spawn(m_screen, abrir(*(*cats)[size_t(index)]));
+}
+
+QCoro::Task<> new_cateState::abrir(Categorias categoria)
+{
+    QPointer<new_cateState> self = this;
+    PushClaim claim = Navigation::claimPush();
+    if (!claim)
+        co_return;
+    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), m_screen, new AltCate(std::move(categoria)));
+    if (!end.popped() || !self || !self->mounted())
+        co_return;
+    if (end.value.toString() == AltCateState::kResultado)
+        catalog_page::dialog(self->m_screen, kAlterada);
+    self->attPg();
+}
+
+new_cate::new_cate(QWidget *parent)
+    : QWidget(parent)
+    , m_state(new new_cateState(this))
+{
+    setObjectName(QStringLiteral("new_cate"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("new_cateContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("QWidget#new_cateContent { background: #f5f5f5; }"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(configBar(this, QStringLiteral("Nova categoria")));
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("new_cateScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("new_cateBody"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(10);
+    layout->addWidget(catalog_page::heading(QStringLiteral("Adicionar nova:"), 18));
+    layout->addWidget(catalog_page::keyboardField(m_state->nome, QStringLiteral("Insira o nome da categoria..."), QStringLiteral("nomeField")));
+    layout->addWidget(catalog_page::heading(QStringLiteral("Imagem da categoria:")));
+    auto *picture = new TapLabel;
+    picture->setObjectName(QStringLiteral("pictureButton"));
+    picture->setFixedSize(150, 150);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setCursor(Qt::PointingHandCursor);
+    picture->onTap = [this] { m_state->getImageGallery(); };
+    m_picture = picture;
+    layout->addWidget(m_picture);
+    auto *hint = catalog_page::heading(QStringLiteral("Clique para alterar a imagem."), 14, false);
+    QFont italic = hint->font();
+    italic.setItalic(true);
+    hint->setFont(italic);
+    layout->addWidget(hint);
+    auto *adicionar = catalog_page::button(QStringLiteral("Adicionar"), QStringLiteral("adicionar"));
+    layout->addWidget(adicionar, 0, Qt::AlignLeft);
+    layout->addWidget(catalog_page::heading(QStringLiteral("Categorias cadastradas:"), 18));
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("reloadProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(6);
+    layout->addWidget(m_progress);
+    m_model = new CategoryTileModel(this);
+    m_grid = new CategoryTileView(false);
+    m_grid->setObjectName(QStringLiteral("categoryGrid"));
+    m_delegate = new CategoryTileDelegate(m_model, CategoryTileDelegate::Style::Grid, m_grid);
+    m_grid->setItemDelegate(m_delegate);
+    m_grid->setModel(m_model);
+    layout->addWidget(m_grid);
+    layout->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new BizerbaTaraInset(content));
+
+    connect(m_state, &new_cateState::changed, this, &new_cate::draw);
+    connect(adicionar, &QPushButton::clicked, m_state, &new_cateState::adicionar);
+    connect(m_grid, &CategoryTileView::tapped, m_state, &new_cateState::tocarCategoria);
+    connect(&CategoryRepository::cats, &SnapshotSignals::changed, this, &new_cate::fillGrid);
+    fillGrid();
+    draw();
+}
+
+void new_cate::draw()
+{
+    const QImage &shown = m_state->preview.isNull() ? CategoryPicture::semFotoAsset() : m_state->preview;
+    m_picture->setPixmap(QPixmap::fromImage(shown.scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_progress->setVisible(m_state->recarregando);
+}
+
+void new_cate::fillGrid()
+{
+    const double h = ScreenSize::getHeight(this);
+    m_model->setCategories(CategoryRepository::cats.snapshot(), false, QSize(240, int(h * 0.2)));
+    layoutGrid();
+}
+
+void new_cate::layoutGrid()
+{
+    const double w = ScreenSize::getWidth(this);
+    const double h = ScreenSize::getHeight(this);
+    // The body's width less its margins and a scroll bar.
+    const int available = std::max(width() - 48 - 16, 200);
+    const QSize cell(available / 5, int(h * 0.2) + 56);
+    m_delegate->setSizes(cell, QSize(int(w * 0.15), int(h * 0.2)));
+    m_grid->setGridSize(cell);
+    const int rows = (m_model->rowCount() + 4) / 5;
+    m_grid->setFixedHeight(std::max(rows, 1) * cell.height() + 8);
+    m_grid->doItemsLayout();
+}
+
+void new_cate::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutGrid();
+}

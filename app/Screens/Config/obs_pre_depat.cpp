@@ -1,0 +1,288 @@
+#include "Screens/Config/obs_pre_depat.h"
+
+#include "Screens/Config/config_cards.h"
+#include "Widgets/bizerba_tara_inset.h"
+#include "Widgets/navigation.h"
+#include "core/repositories/obs_repository.h"
+#include "core/services/catalog_admin.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/guarded_zone.h"
+#include "platform/ui/dialogs.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+void log(const QString &what)
+{
+    platform::console(QStringLiteral("[ObsPreDepat] ") + what);
+}
+
+// The confirmation: "Não" answers false, "Sim" true.
+QWidget *pergunta(const QString &title)
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("obsQuestion"));
+    box->setStyleSheet(QStringLiteral("QFrame#obsQuestion { background: white; border-radius: 16px; } QLabel { color: black; }"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 24, 24, 16);
+    auto *text = new QLabel(title);
+    text->setObjectName(QStringLiteral("titleDialogText"));
+    text->setTextFormat(Qt::PlainText);
+    QFont font = text->font();
+    font.setPixelSize(22);
+    text->setFont(font);
+    column->addWidget(text);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (auto [label, answer] : {std::pair{"Não", false}, std::pair{"Sim", true}}) {
+        auto *button = new QPushButton(QString::fromUtf8(label));
+        button->setObjectName(answer ? QStringLiteral("obsSim") : QStringLiteral("obsNao"));
+        button->setFlat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(QStringLiteral("QPushButton { font-size: 18px; color: #1976d2; padding: 8px 16px; }"));
+        QObject::connect(button, &QPushButton::clicked, box, [box, answer] { Navigation::popOwn(box, answer); });
+        buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+    return box;
+}
+
+class ObsCardDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override { return QSize(option.rect.width(), 64); }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(option.rect).adjusted(4, 3, -4, -3);
+        painter->setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRoundedRect(card, 8, 8);
+        QFont font = option.font;
+        font.setPixelSize(16);
+        painter->setFont(font);
+        painter->setPen(Qt::black);
+        const QRect cancel = ObsCardView::cancelRect(option.rect);
+        const QRect text = option.rect.adjusted(18, 0, -(option.rect.right() - cancel.left()) - 12, 0);
+        painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                          painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        // The cancel button: a red circle with a cross.
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0xd3, 0x2f, 0x2f));
+        painter->drawEllipse(cancel);
+        painter->setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        const QRectF cross = QRectF(cancel).adjusted(cancel.width() * 0.3, cancel.height() * 0.3, -cancel.width() * 0.3, -cancel.height() * 0.3);
+        painter->drawLine(cross.topLeft(), cross.bottomRight());
+        painter->drawLine(cross.topRight(), cross.bottomLeft());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QRect ObsCardView::cancelRect(const QRect &cell)
+{
+    const int side = std::min(44, cell.height() - 12);
+    return QRect(cell.right() - side - 16, cell.center().y() - side / 2, side, side);
+}
+
+void ObsCardView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    QListView::mouseReleaseEvent(event);
+    // A tap on a card outside its cancel button does nothing.
+    if (index.isValid() && event->button() == Qt::LeftButton && cancelRect(visualRect(index)).adjusted(-6, -6, 6, 6).contains(at))
+        emit cancelTapped(index.row());
+}
+
+ObsPreDepatState::ObsPreDepatState(Depart d, QWidget *screen)
+    : QObject(screen)
+    , depart(std::move(d))
+    , m_screen(screen)
+{
+}
+
+bool ObsPreDepatState::mounted() const
+{
+    return m_screen && Navigation::mounted(m_screen);
+}
+
+void ObsPreDepatState::attpg()
+{
+    platform::spawn(m_screen, reload(++m_generation));
+}
+
+QCoro::Task<> ObsPreDepatState::reload(quint64 generation)
+{
+    QPointer<ObsPreDepatState> self = this;
+    RecordList<Pre_obs> rows;
+    try {
+        QCoro::Task<RecordList<Pre_obs>> task = m_reads.run([] { return ObsRepository().retornaObs(); });
+        rows = co_await task;
+    } catch (const std::exception &) {
+        log(QStringLiteral("func_GetObservacoes: ") + platform::errorText(std::current_exception()));
+        co_return;
+    }
+    // Only the reload started last is shown: an older one may hold a row deactivated since.
+    if (!self || !self->mounted() || generation != self->m_generation)
+        co_return;
+    self->todas = std::move(rows);
+    self->mostradas.clear();
+    for (const auto &obs : self->todas) {
+        if (obs->idDepartamento == self->depart.codDepart)
+            self->mostradas.push_back(obs);
+    }
+    emit self->changed();
+}
+
+void ObsPreDepatState::adicionar()
+{
+    if (campo.text().isEmpty()) {
+        catalog_page::dialog(m_screen, kVazia);
+        return;
+    }
+    if (adicionando)
+        return;
+    adicionando = true;
+    platform::spawn(m_screen, addObsPre(campo.text()));
+    emit changed();
+}
+
+QCoro::Task<> ObsPreDepatState::addObsPre(QString text)
+{
+    QPointer<ObsPreDepatState> self = this;
+    CatalogWrite outcome;
+    try {
+        outcome = co_await CatalogAdmin::addObsPre(text, depart.codDepart);
+    } catch (const std::exception &) {
+        log(QStringLiteral("func_PostObservacoes: ") + platform::errorText(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    self->adicionando = false;
+    if (!self->mounted())
+        co_return;
+    if (outcome.ok) {
+        self->campo.clear();
+    } else {
+        // The typed text stays for another try.
+        catalog_page::dialog(self->m_screen, outcome.message.isEmpty() ? kFalha : outcome.message);
+    }
+    emit self->changed();
+    self->attpg();
+}
+
+void ObsPreDepatState::_preobsCard(int index)
+{
+    if (index < 0 || size_t(index) >= mostradas.size())
+        return;
+    platform::spawn(m_screen, perguntar(*mostradas[size_t(index)]));
+}
+
+QCoro::Task<> ObsPreDepatState::perguntar(Pre_obs obs)
+{
+    QPointer<ObsPreDepatState> self = this;
+    const QVariant answer = co_await platform::ui::showDialog(m_screen, pergunta(kPergunta));
+    if (!self || !self->mounted() || !answer.toBool())
+        co_return;
+    platform::spawn(self->m_screen, self->desativaObs(obs.codObs));
+}
+
+QCoro::Task<> ObsPreDepatState::desativaObs(QString codObs)
+{
+    QPointer<ObsPreDepatState> self = this;
+    try {
+        const CatalogWrite outcome = co_await CatalogAdmin::desativaObs(codObs);
+        if (!outcome.ok)
+            log(QStringLiteral("func_PostObservacoes: ") + (outcome.message.isEmpty() ? QStringLiteral("resposta inesperada") : outcome.message));
+    } catch (const std::exception &) {
+        log(QStringLiteral("func_PostObservacoes: ") + platform::errorText(std::current_exception()));
+    }
+    if (self && self->mounted())
+        self->attpg();
+}
+
+ObsPreDepat::ObsPreDepat(Depart depart, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new ObsPreDepatState(std::move(depart), this))
+{
+    setObjectName(QStringLiteral("ObsPreDepat"));
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("ObsPreDepatContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("QWidget#ObsPreDepatContent { background: #f5f5f5; }"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(configBar(this, QStringLiteral("CORVELO")));
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("ObsPreDepatBody"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(12);
+    auto *selecionado = new QLabel;
+    selecionado->setObjectName(QStringLiteral("departamentoSelecionado"));
+    selecionado->setTextFormat(Qt::RichText);
+    selecionado->setText(QStringLiteral("<span style='font-size:18px; color:black;'>Departamento selecionado: </span>"
+                                        "<span style='font-size:24px; font-weight:bold; color:#1976d2;'>%1</span>")
+                             .arg(m_state->depart.descricao.toHtmlEscaped()));
+    layout->addWidget(selecionado);
+    layout->addWidget(catalog_page::keyboardField(m_state->campo, QString::fromUtf8("Adicionar observação livre..."), QStringLiteral("obsField")));
+    auto *adicionar = catalog_page::button(QStringLiteral("Adicionar"), QStringLiteral("adicionar"));
+    layout->addWidget(adicionar, 0, Qt::AlignLeft);
+    auto *existentes = catalog_page::heading(QString::fromUtf8("Observações existentes:"), 18);
+    existentes->setAlignment(Qt::AlignCenter);
+    layout->addWidget(existentes);
+    m_model = new QStringListModel(this);
+    m_view = new ObsCardView;
+    m_view->setObjectName(QStringLiteral("obsList"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new ObsCardDelegate(m_view));
+    m_view->setUniformItemSizes(true);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_view->setFixedHeight(500);
+    layout->addWidget(m_view);
+    layout->addStretch(1);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new BizerbaTaraInset(content));
+
+    connect(m_state, &ObsPreDepatState::changed, this, &ObsPreDepat::draw);
+    connect(adicionar, &QPushButton::clicked, m_state, &ObsPreDepatState::adicionar);
+    connect(m_view, &ObsCardView::cancelTapped, m_state, &ObsPreDepatState::_preobsCard);
+    m_state->attpg();
+}
+
+void ObsPreDepat::draw()
+{
+    QStringList texts;
+    for (const auto &obs : m_state->mostradas)
+        texts << obs->observacao;
+    if (texts != m_model->stringList())
+        m_model->setStringList(texts);
+}
