@@ -1,6 +1,8 @@
 #include "Screens/Config/config_routes.h"
 
 #include "Screens/Config/config_layout.h"
+#include "Screens/Config/imp_config.h"
+#include "Screens/Config/vincula_imp.h"
 
 #include <QVBoxLayout>
 
@@ -26,9 +28,9 @@ QWidget *make(const QString &route)
     if (route == QLatin1String("connect_prod"))
         return new ConfigPlaceholder(route, QStringLiteral("Associa produto a categoria"));
     if (route == QLatin1String("imp_config"))
-        return new ConfigPlaceholder(route, QStringLiteral("Config. impressoras"));
+        return new imp_config;
     if (route == QLatin1String("VinculaImp"))
-        return new ConfigPlaceholder(route, QStringLiteral("Gerencia impressão"));
+        return new VinculaImp;
     if (route == QLatin1String("ObsPre"))
         return new ConfigPlaceholder(route, QStringLiteral("Observações"));
     if (route == QLatin1String("Nfe_comandas"))
