@@ -106,10 +106,11 @@ class TestBalancaCard : public QObject
         return card;
     }
 
-    // One step of the application clock, letting the pty's bytes through.
+    // One step of the application clock, letting the pty's bytes through (a round trip takes a
+    // few turns of the event loop; a loaded machine needs a little real time for them).
     static void passo(UiFixture &ui, int ms = 20)
     {
-        QTest::qWait(1);
+        QTest::qWait(3);
         ui.clock.advance(ms);
     }
 

@@ -107,7 +107,7 @@ private:
     QWidget *_stepperRow(const QString &hint, const QString &label, int max, int min, std::function<void(int)> change,
                          int step, const QString &unit, int value);
     static QWidget *_connectionBadge(bool connected);
-    void gravarBall(const QString &port);
+    static void gravarBall(const QString &port);
     bool mounted() const;
 
     QStringList m_portas;
