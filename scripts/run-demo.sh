@@ -51,6 +51,8 @@ for _ in $(seq 50); do
 done
 [ -n "$pty" ] || { echo "scale-sim did not start:" >&2; cat "$scale_log" >&2; exit 1; }
 echo "scale-sim on $pty (commands: echo 'weight 0.500' > $scale_in)"
+# libserialport lists no ptys: the scale settings offer this one by name.
+export QUILLO_EXTRA_SERIAL_PORTS="$pty"
 # The start-up connects the port saved in "ball.json"; "ballOn" puts the scale in use.
 printf '{"ballSerial":"%s"}' "$pty" > "$demo/documents/ball.json"
 prefs="$demo/support/preferences.json"

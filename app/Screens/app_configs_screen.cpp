@@ -1,6 +1,7 @@
 #include "Screens/app_configs_screen.h"
 
 #include "BaseConfigs/host_config.h"
+#include "Screens/Config/balanca_card.h"
 #include "Screens/Config/config_layout.h"
 #include "Screens/Config/config_routes.h"
 #include "Screens/update_app_page.h"
@@ -336,8 +337,7 @@ QWidget *AppConfigsScreen::_buildAccessSection()
 
 QWidget *AppConfigsScreen::_buildBalancaSection()
 {
-    // The scale's own settings fill this card once they are in.
-    return config_layout::sectionCard(nullptr, QStringLiteral("⚖"), QStringLiteral("Balança"));
+    return BalancaCard::forPage(this);
 }
 
 void AppConfigsScreen::toggle(bool &option)

@@ -158,6 +158,38 @@ private slots:
             configtest::shot(ui.window.get(), QStringLiteral("imp_config_erro"));
     }
 
+    // Closing the screen aborts its reads; the simulator sees their connections closed.
+    void readsAbortedOnClose_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::newRow("Windows printers") << "func_GetImpressorasWindows";
+        QTest::newRow("registered printers") << "func_GetImpressoras";
+    }
+
+    void readsAbortedOnClose()
+    {
+        QFETCH(QString, function);
+        StoreSimFault hang;
+        hang.hang = true;
+        QVERIFY(m_sim.setFault(function, hang));
+        UiFixture ui;
+        auto *screen = new imp_config;
+        QPointer<imp_config> guard = screen;
+        ui.navigator->push({QStringLiteral("imp_config"), screen, platform::ui::RouteKind::Page, false});
+        const auto outcomes = [&] {
+            QStringList out;
+            for (const auto &entry : requestsOf(m_sim, function))
+                out << configtest::text(entry, "outcome");
+            return out;
+        };
+        QTRY_VERIFY(outcomes().contains(QStringLiteral("hung")));
+        ui.navigator->pop();
+        QTRY_VERIFY(!guard);
+        QTRY_VERIFY(!outcomes().contains(QStringLiteral("hung")));
+        QVERIFY(outcomes().contains(QStringLiteral("abandoned")));
+        QVERIFY(m_sim.clearFaults());
+    }
+
     // The status request starts on a redraw only: once everything answered, nothing more goes out.
     void idleScreenAsksNothing()
     {

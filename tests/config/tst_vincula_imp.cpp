@@ -351,6 +351,53 @@ private slots:
         QCOMPARE(ui.navigator->depth(), 1);
     }
 
+    // Closing a screen aborts the reads it still waits for: the simulator sees the connection of a
+    // hung read closed, so no connection stays held after the screen is gone.
+    void readsAbortedOnClose_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("function");
+        QTest::newRow("VinculaImp, printers") << "VinculaImp" << "func_GetImpressoras";
+        QTest::newRow("VinculaImp, departments") << "VinculaImp" << "func_GetListaImpressaoDepartamentos";
+        QTest::newRow("subdept, subdepartments") << "subdept" << "func_GetSubDepartamentos";
+        QTest::newRow("subdept, routed items") << "subdept" << "func_GetListaImpressaoItem";
+    }
+
+    void readsAbortedOnClose()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, function);
+        StoreSimFault hang;
+        hang.hang = true;
+        QVERIFY(m_sim.setFault(function, hang));
+        UiFixture ui;
+        QPointer<QWidget> closing;
+        if (screen == QLatin1String("VinculaImp")) {
+            auto *page = new VinculaImp;
+            closing = page;
+            ui.navigator->push({QStringLiteral("VinculaImp"), page, platform::ui::RouteKind::Page, false});
+            if (function != QLatin1String("func_GetImpressoras")) {
+                QTRY_COMPARE(page->state()->impressoras.size(), size_t(2));
+                QTRY_VERIFY(!page->state()->listas.empty());
+                tap(page->findChild<CardView *>(QStringLiteral("printerStrip")), 0);
+            }
+        } else {
+            VinculaImp *page = open(ui);
+            printer(page, 0);
+            subdept *sub = pushDepartment(ui, page, 0);
+            closing = sub;
+        }
+        const auto outcome = [&] {
+            const auto entries = requestsOf(m_sim, function);
+            return entries.empty() ? QString() : text(entries.back(), "outcome");
+        };
+        QTRY_COMPARE(outcome(), QStringLiteral("hung"));
+        ui.navigator->pop();
+        QTRY_VERIFY(!closing);
+        QTRY_COMPARE(outcome(), QStringLiteral("abandoned"));
+        QVERIFY(m_sim.clearFaults());
+    }
+
     void bizerbaBand()
     {
         isBizerba = true;

@@ -13,6 +13,7 @@ const char *outcomeName(RequestLog::Outcome outcome)
     case RequestLog::Outcome::Answered: return "answered";
     case RequestLog::Outcome::Dropped: return "dropped";
     case RequestLog::Outcome::Hung: return "hung";
+    case RequestLog::Outcome::Abandoned: return "abandoned";
     }
     return "pending";
 }

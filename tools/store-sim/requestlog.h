@@ -17,7 +17,7 @@ class RequestLog
 {
     Q_DISABLE_COPY_MOVE(RequestLog)
 public:
-    enum class Outcome { Pending, Answered, Dropped, Hung };
+    enum class Outcome { Pending, Answered, Dropped, Hung, Abandoned };
 
     RequestLog() = default;
 

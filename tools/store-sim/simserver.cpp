@@ -146,8 +146,11 @@ void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket
         return;
     }
     if (fault->hang) {
-        // The socket stays open and unanswered until the client gives up.
+        // The socket stays open and unanswered until the client gives up; the log tells when it
+        // did, so a test sees a request aborted rather than merely forgotten.
         m_log.finished(logId, RequestLog::Outcome::Hung);
+        connect(socket, &QAbstractSocket::disconnected, this,
+                [this, logId] { m_log.finished(logId, RequestLog::Outcome::Abandoned); });
         return;
     }
     if (fault->drop) {

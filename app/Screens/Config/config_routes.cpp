@@ -5,6 +5,8 @@
 #include "Screens/Config/connect_prod.h"
 #include "Screens/Config/new_cate.h"
 #include "Screens/Config/obs_pre.h"
+#include "Screens/Config/imp_config.h"
+#include "Screens/Config/vincula_imp.h"
 
 #include <QVBoxLayout>
 
@@ -30,9 +32,9 @@ QWidget *make(const QString &route)
     if (route == QLatin1String("connect_prod"))
         return new connect_prod;
     if (route == QLatin1String("imp_config"))
-        return new ConfigPlaceholder(route, QStringLiteral("Config. impressoras"));
+        return new imp_config;
     if (route == QLatin1String("VinculaImp"))
-        return new ConfigPlaceholder(route, QStringLiteral("Gerencia impressão"));
+        return new VinculaImp;
     if (route == QLatin1String("ObsPre"))
         return new ObsPre;
     if (route == QLatin1String("Nfe_comandas"))

@@ -7,6 +7,7 @@
 #include "core/services/printer_registry.h"
 #include "platform/async.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/ui/widget_context.h"
 
 #include <QEvent>
@@ -29,8 +30,14 @@ void logFailure(const QString &function, const std::exception &error)
 
 imp_configState::imp_configState(QWidget *screen)
     : QObject(screen)
+    , m_reads(std::make_shared<platform::CancelScope>())
     , m_screen(screen)
 {
+}
+
+imp_configState::~imp_configState()
+{
+    m_reads->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("tela fechada"))));
 }
 
 bool imp_configState::mounted() const
@@ -47,8 +54,14 @@ void imp_configState::dialog(const QString &title)
 void imp_configState::start()
 {
     const quint64 generation = ++m_generation;
-    platform::spawn(m_screen, retornaImp(generation));
-    platform::spawn(m_screen, retornaImpCad(generation));
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaImp(generation));
+    }
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaImpCad(generation));
+    }
     redraw();
 }
 
@@ -59,8 +72,14 @@ void imp_configState::callFunctions()
     registradas.clear();
     redraw();
     const quint64 generation = ++m_generation;
-    platform::spawn(m_screen, retornaImp(generation));
-    platform::spawn(m_screen, retornaImpCad(generation));
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaImp(generation));
+    }
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaImpCad(generation));
+    }
 }
 
 void imp_configState::redraw()
@@ -69,7 +88,10 @@ void imp_configState::redraw()
     if (sectionInFlight || !m_screen)
         return;
     sectionInFlight = true;
-    platform::spawn(m_screen, status());
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, status());
+    }
 }
 
 QCoro::Task<> imp_configState::status()

@@ -6,6 +6,7 @@
 #include "core/services/server_codes.h"
 #include "platform/async.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/widget_context.h"
 
@@ -25,8 +26,14 @@ subdeptState::subdeptState(QWidget *screen, DpListImp row)
     : QObject(screen)
     , dept(std::move(row))
     , departamento(dept.countDepartImpressao != QLatin1String("0"))
+    , m_reads(std::make_shared<platform::CancelScope>())
     , m_screen(screen)
 {
+}
+
+subdeptState::~subdeptState()
+{
+    m_reads->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("tela fechada"))));
 }
 
 bool subdeptState::mounted() const
@@ -42,8 +49,14 @@ void subdeptState::dialog(const QString &title)
 
 void subdeptState::start()
 {
-    platform::spawn(m_screen, retornaSubDerpart());
-    platform::spawn(m_screen, retornaItemImp());
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaSubDerpart());
+    }
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaItemImp());
+    }
 }
 
 QCoro::Task<> subdeptState::retornaSubDerpart()

@@ -8,6 +8,7 @@
 #include "core/services/server_codes.h"
 #include "platform/async.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/ui/widget_context.h"
 
 #include <QComboBox>
@@ -28,8 +29,14 @@ void logFailure(const QString &function, const std::exception &error)
 
 VinculaImpState::VinculaImpState(QWidget *screen)
     : QObject(screen)
+    , m_reads(std::make_shared<platform::CancelScope>())
     , m_screen(screen)
 {
+}
+
+VinculaImpState::~VinculaImpState()
+{
+    m_reads->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("tela fechada"))));
 }
 
 bool VinculaImpState::mounted() const
@@ -45,8 +52,14 @@ void VinculaImpState::dialog(const QString &title)
 
 void VinculaImpState::start()
 {
-    platform::spawn(m_screen, retornaImpCad());
-    platform::spawn(m_screen, retornaImpList());
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaImpCad());
+    }
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaImpList());
+    }
 }
 
 QCoro::Task<> VinculaImpState::retornaImpCad()
@@ -114,7 +127,10 @@ void VinculaImpState::tocarImpressora(int index)
     escolhida = index;
     departamentos.clear();
     emit changed();
-    platform::spawn(m_screen, retornaDpList(codListaSelecionada, codImpSelecionada));
+    {
+        platform::CancelScope::Enter enter(m_reads);
+        platform::spawn(m_screen, retornaDpList(codListaSelecionada, codImpSelecionada));
+    }
 }
 
 QCoro::Task<> VinculaImpState::retornaDpList(QString codLista, QString codImp)
@@ -168,7 +184,10 @@ void VinculaImpState::attpg()
     emit changed();
     // The codes `subdept` edited, not the dropdown's list, which counts from the next printer tap.
     if (ServerCodes::isCode(codListaSelecionada) && ServerCodes::isCode(codImpSelecionada))
-        platform::spawn(m_screen, retornaDpList(codListaSelecionada, codImpSelecionada));
+        {
+            platform::CancelScope::Enter enter(m_reads);
+            platform::spawn(m_screen, retornaDpList(codListaSelecionada, codImpSelecionada));
+        }
 }
 
 VinculaImp::VinculaImp(QWidget *parent)

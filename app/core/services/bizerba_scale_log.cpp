@@ -119,7 +119,18 @@ QString BizerbaScaleLog::read()
         return {};
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Falha ao ler log da Bizerba: ") + file.errorString();
-    return QString::fromUtf8(file.readAll());
+    // A file from before the cap may be of any size: show only its newest maxBytes, from the
+    // first entry that starts in them, so a dialog never loads the whole of it.
+    const qint64 size = file.size();
+    if (size <= maxBytes)
+        return QString::fromUtf8(file.readAll());
+    if (!file.seek(size - maxBytes))
+        return QStringLiteral("Falha ao ler log da Bizerba: ") + file.errorString();
+    const QByteArray tail = file.read(maxBytes);
+    // An entry begins right after a "---" line; one entry larger than the window is shown as its tail.
+    qsizetype start = tail.indexOf("---\n[");
+    start = start < 0 ? 0 : start + 4;
+    return QString::fromUtf8(tail.constData() + start, tail.size() - start);
 }
 
 void BizerbaScaleLog::clear()

@@ -28,6 +28,7 @@ public:
     // The error's text form and, when it has one, its trace.
     static void writeError(const QString &place, const std::exception_ptr &error);
     // "" when the file does not exist; "Falha ao ler log da Bizerba: ..." when it cannot be read.
+    // Of a larger file (written before the cap), the entries that start in its newest maxBytes.
     static QString read();
     static QString filePath();
     // Empties the file when it exists.

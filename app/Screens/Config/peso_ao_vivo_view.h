@@ -1,0 +1,29 @@
+#pragma once
+// The live weight panel of the scale card: a framed row with a scale icon, the caption
+// "Teste de leitura" above the status, and the last reading in large figures, strong while fresh.
+// The polling lives in PesoBalancaAoVivo; this draws it after each tick.
+
+#include <QFrame>
+
+class PesoBalancaAoVivo;
+class QLabel;
+
+class PesoAoVivoView : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit PesoAoVivoView(QWidget *parent = nullptr);
+
+    PesoBalancaAoVivo *painel() const { return m_painel; }
+    QString statusText() const;
+    QString figuresText() const;
+
+    void redraw();
+
+private:
+    PesoBalancaAoVivo *m_painel;
+    QLabel *m_icon;
+    QLabel *m_status;
+    QLabel *m_figures;
+};
