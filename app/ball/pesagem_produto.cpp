@@ -3,6 +3,7 @@
 #include "BaseConfigs/host_config.h"
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
+#include "ball/peso_ao_vivo.h"
 #include "ball/blue_ball.h"
 #include "ball/scale_frames.h"
 #include "ball/serial_ball.h"
@@ -210,10 +211,26 @@ void PesagemProduto::iniciar()
     emit mudou();
 }
 
+bool PesagemProduto::cedeAoPainel()
+{
+    // The scale settings' live panel reads the same mailboxes and has no tare of ours: while one
+    // is open this weighing neither polls nor takes weights, and settles from scratch after it.
+    if (PesoBalancaAoVivo::ativos() > 0) {
+        m_cedido = true;
+        return true;
+    }
+    if (std::exchange(m_cedido, false)) {
+        anularPeso();
+        caixa(balancaEmUso()).clear();
+        emit mudou();
+    }
+    return false;
+}
+
 void PesagemProduto::tick()
 {
     // A screen under another add-product screen leaves the scale to that one.
-    if (!m_mostrada())
+    if (!m_mostrada() || cedeAoPainel())
         return;
     const qint64 instante = agora();
     if (instante - m_ultimoEnvio < reenvioMs) {
@@ -310,7 +327,7 @@ bool PesagemProduto::vigiar()
 
 void PesagemProduto::_atualizarPesoLido()
 {
-    if (!m_mostrada())
+    if (!m_mostrada() || cedeAoPainel())
         return;
     const bool anulado = vigiar();
     // Only the scale in use: a port opened elsewhere must not feed this weighing.

@@ -98,6 +98,7 @@ private:
     static int trocasTara(BalancaEmUso tipo);
 
     void tick();
+    bool cedeAoPainel();
     void _enviarBalanca(bool enqPrimeiro = false);
     void _pedirPeso();
     void _atualizarPesoLido();
@@ -117,6 +118,8 @@ private:
 
     bool m_pesando = false;
     bool m_encerrada = false;
+    // A live weight panel of the scale settings had the scale at the last tick.
+    bool m_cedido = false;
     bool m_confirmarAtivo = true;
     bool m_taraNegativa = false;
     QString m_taraTexto = QStringLiteral("0.000");

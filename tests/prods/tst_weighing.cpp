@@ -8,6 +8,7 @@
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
 #include "ball/blue_ball.h"
+#include "ball/peso_ao_vivo.h"
 #include "ball/scale_frames.h"
 #include "ball/serial_ball.h"
 #include "core/repositories/tara_repository.h"
@@ -47,6 +48,7 @@ private slots:
     void stoppedAndStaleWeightsTurnConfirmOff();
     void typedQuantityIsNotAWeight();
     void screenBelowPausesAndWeighsAgain();
+    void liveWeightPanelTakesTheScale();
     void onlyTheScaleInUseFeedsIt();
     void manualReading();
     void confirmPostsTheWeightAndClosingClearsTheScale();
@@ -493,6 +495,34 @@ void TestWeighing::screenBelowPausesAndWeighsAgain()
         QVERIFY(feed(a, kg));
     QTRY_VERIFY(a->confirmButton()->isEnabled());
     QCOMPARE(a->quantityField()->text(), QStringLiteral("0.420"));
+}
+
+void TestWeighing::liveWeightPanelTakesTheScale()
+{
+    QVERIFY(connectScale());
+    AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
+    QVERIFY(ready(0));
+    for (const QByteArray kg : {"0.350", "0.351", "0.350"})
+        QVERIFY(feed(screen, kg));
+    QTRY_VERIFY(screen->confirmButton()->isEnabled());
+    // The scale settings open over the screen: their panel alone reads the scale.
+    auto panel = std::make_unique<PesoBalancaAoVivo>([] { return true; });
+    run(1200);
+    const std::deque<double> before = screen->pesagem().filtroPeso().janela();
+    for (int i = 0; i < 3; ++i) {
+        m_scale->sendFrame("0.800");
+        run(500);
+    }
+    QCOMPARE(screen->pesagem().filtroPeso().janela(), before);
+    QCOMPARE(screen->quantityField()->text(), QStringLiteral("0.350"));
+    // Back on the screen, the old weight no longer counts: it settles again.
+    panel.reset();
+    run(600);
+    QVERIFY(!screen->confirmButton()->isEnabled());
+    for (const QByteArray kg : {"0.420", "0.421", "0.420"})
+        QVERIFY(feed(screen, kg));
+    QTRY_VERIFY(screen->confirmButton()->isEnabled());
+    QCOMPARE(screen->quantityField()->text(), QStringLiteral("0.420"));
 }
 
 void TestWeighing::onlyTheScaleInUseFeedsIt()
