@@ -7,6 +7,7 @@
 #include "Screens/main_screen.h"
 #include "Screens/order_body.h"
 #include "Screens/prods_screen.h"
+#include "Screens/screen_util.h"
 #include "Widgets/employee_gate.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"
@@ -25,18 +26,11 @@
 
 namespace {
 
-int px(double v)
-{
-    return int(std::lround(v));
-}
+using screen_util::px;
 
 QCoro::Task<> quietly(QCoro::Task<> task)
 {
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QStringLiteral("[InitScreen] ") + QString::fromUtf8(error.what()));
-    }
+    return screen_util::quietly(QStringLiteral("InitScreen"), std::move(task));
 }
 
 QCoro::Task<> sendKitchenPrint(QString numComanda)

@@ -1,6 +1,7 @@
 #include "Screens/mesas_screen.h"
 
 #include "Screens/prod_grid.h"
+#include "Screens/screen_util.h"
 #include "Screens/shell_assets.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
@@ -24,18 +25,11 @@
 
 namespace {
 
-int px(double v)
-{
-    return int(std::lround(v));
-}
+using screen_util::px;
 
 QCoro::Task<> quietly(QCoro::Task<> task)
 {
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QStringLiteral("[Mesas_Screen] ") + QString::fromUtf8(error.what()));
-    }
+    return screen_util::quietly(QStringLiteral("Mesas_Screen"), std::move(task));
 }
 
 // The logout question: "Não" answers false, "Sim" true.

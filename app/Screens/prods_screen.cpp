@@ -6,6 +6,7 @@
 #include "Screens/main_screen.h"
 #include "Screens/order_body.h"
 #include "Screens/prod_grid.h"
+#include "Screens/screen_util.h"
 #include "Screens/search_prod_screen.h"
 #include "Screens/shell_assets.h"
 #include "Widgets/keyboard.h"
@@ -35,18 +36,11 @@
 
 namespace {
 
-int px(double v)
-{
-    return int(std::lround(v));
-}
+using screen_util::px;
 
 QCoro::Task<> quietly(QCoro::Task<> task)
 {
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QStringLiteral("[Prods_Screen] ") + QString::fromUtf8(error.what()));
-    }
+    return screen_util::quietly(QStringLiteral("Prods_Screen"), std::move(task));
 }
 
 // A plus sign drawn in white, for the header's table-panel button.

@@ -21,20 +21,6 @@ HttpClient::Factory &factory()
     return f;
 }
 
-std::optional<QByteArray> charsetOf(const QByteArray &contentType)
-{
-    for (const QByteArray &part : contentType.split(';')) {
-        const QByteArray item = part.trimmed();
-        if (item.toLower().startsWith("charset=")) {
-            QByteArray name = item.mid(8).trimmed();
-            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
-                name = name.mid(1, name.size() - 2);
-            return name;
-        }
-    }
-    return std::nullopt;
-}
-
 // Waits for a reply to finish and resumes its request in the cancellation scope it was made in,
 // on a later turn of the event loop (an abort finishes the reply inside abort()).
 struct ReplyFinished
@@ -78,6 +64,20 @@ bool transferBroke(QNetworkReply::NetworkError error)
 }
 
 } // namespace
+
+std::optional<QByteArray> charsetOf(const QByteArray &contentType)
+{
+    for (const QByteArray &part : contentType.split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.toLower().startsWith("charset=")) {
+            QByteArray name = item.mid(8).trimmed();
+            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+                name = name.mid(1, name.size() - 2);
+            return name;
+        }
+    }
+    return std::nullopt;
+}
 
 QString HttpResponse::text() const
 {

@@ -38,6 +38,10 @@ struct HttpResponse
     QString text() const;
 };
 
+// The charset a content type names ("application/json; charset=utf-8" gives "utf-8"), quotes
+// taken off; nothing when it names none.
+std::optional<QByteArray> charsetOf(const QByteArray &contentType);
+
 class HttpClient
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces shared by the print settings screen tests: taps on cards, the dialog on top, the
-// request log of the simulator, and screenshots.
+// Pieces shared by the print settings screen tests: taps on cards, the dialog on top, canned answers
+// and the request log of the simulator, and screenshots.
 
 #include "Screens/Config/config_cards.h"
 #include "platform/app_context.h"
@@ -34,6 +34,15 @@ inline QString topDialog(platform::ui::Navigator *navigator)
         return {};
     auto *label = route->page->findChild<QLabel *>(QStringLiteral("titleDialogText"));
     return label ? label->text() : QString();
+}
+
+// A fault that answers `body` with status 200 in place of the store's answer.
+inline StoreSimFault answering(const QByteArray &body)
+{
+    StoreSimFault fault;
+    fault.status = 200;
+    fault.body = body;
+    return fault;
 }
 
 // The requests of `function` in the simulator's log, oldest first.

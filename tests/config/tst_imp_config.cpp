@@ -14,20 +14,13 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+using configtest::answering;
 using configtest::requestsOf;
 using configtest::tap;
 using configtest::text;
 using configtest::topDialog;
 
 namespace {
-
-StoreSimFault answering(const QByteArray &body)
-{
-    StoreSimFault fault;
-    fault.status = 200;
-    fault.body = body;
-    return fault;
-}
 
 ImpCad stored(QString colunas, QString esp, QString fonte, QString tamanho, QString estilo)
 {

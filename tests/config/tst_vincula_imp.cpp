@@ -15,22 +15,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+using configtest::answering;
 using configtest::requestsOf;
 using configtest::tap;
 using configtest::text;
 using configtest::topDialog;
-
-namespace {
-
-StoreSimFault answering(const QByteArray &body)
-{
-    StoreSimFault fault;
-    fault.status = 200;
-    fault.body = body;
-    return fault;
-}
-
-} // namespace
 
 class TestVinculaImp : public QObject
 {

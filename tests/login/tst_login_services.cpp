@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/manual_clock.h"
 #include "storesimfixture.h"
+#include "task_outcome.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,28 +20,6 @@
 Q_DECLARE_METATYPE(StoreSimFault)
 
 namespace {
-
-template<typename T>
-struct Pending
-{
-    bool done = false;
-    T value{};
-};
-
-template<typename T>
-QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Pending<T>> into)
-{
-    into->value = co_await task;
-    into->done = true;
-}
-
-template<typename T>
-std::shared_ptr<Pending<T>> start(QCoro::Task<T> task)
-{
-    auto into = std::make_shared<Pending<T>>();
-    collect<T>(std::move(task), into);
-    return into;
-}
 
 StoreSimFault reply(int status, const QByteArray &body, const QByteArray &type = "application/json")
 {
@@ -220,7 +199,7 @@ void TestLoginServices::fetchByBarcodeGivesUpAfter15Seconds()
     StoreSimFault hang;
     hang.hang = true;
     QVERIFY(m_sim.setFault(QStringLiteral("func_LoginFunc"), hang));
-    auto pending = start(FuncLoginRemote::fetchByBarcode(QStringLiteral("V0001")));
+    auto pending = watch(FuncLoginRemote::fetchByBarcode(QStringLiteral("V0001")));
     QTRY_COMPARE(loginRequests(), 1);
     m_clock.advance(FuncLoginRemote::kTimeoutMillis - 1);
     QCoreApplication::processEvents();
@@ -319,7 +298,7 @@ void TestLoginServices::tryLoginDropsBadgesWhileBusyAndRecoversFromAHang()
     StoreSimFault hang;
     hang.hang = true;
     QVERIFY(m_sim.setFault(QStringLiteral("func_LoginFunc"), hang));
-    auto first = start(BarcodeLoginService::tryLogin(QStringLiteral("V0001")));
+    auto first = watch(BarcodeLoginService::tryLogin(QStringLiteral("V0001")));
     QTRY_COMPARE(loginRequests(), 1);
     QVERIFY(BarcodeLoginService::ocupado);
 

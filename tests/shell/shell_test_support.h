@@ -3,6 +3,7 @@
 // with a base page, the app-wide scan capture made on it, the manual clock, transitions off, and
 // helpers to type on the window as a keyboard or scanner would.
 
+#include "../support/task_outcome.h"
 #include "Widgets/navigation.h"
 #include "platform/manual_clock.h"
 #include "platform/ui/keyboard_wedge.h"
@@ -21,26 +22,14 @@ class BasePage : public QWidget
     Q_OBJECT
 };
 
+// The shell tests' names for the shared task watcher.
 template<typename T>
-struct Watched
-{
-    bool done = false;
-    T value{};
-};
-
-template<typename T>
-QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Watched<T>> out)
-{
-    out->value = co_await task;
-    out->done = true;
-}
+using Watched = Outcome<T>;
 
 template<typename T>
 std::shared_ptr<Watched<T>> watchTask(QCoro::Task<T> task)
 {
-    auto out = std::make_shared<Watched<T>>();
-    collect<T>(std::move(task), out);
-    return out;
+    return watch<T>(std::move(task));
 }
 
 class ShellWindow

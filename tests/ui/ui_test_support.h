@@ -3,6 +3,7 @@
 // HomePage, the manual clock installed, transitions off, and a way to look at a task's outcome
 // without blocking.
 
+#include "../support/task_outcome.h"
 #include "Widgets/navigation.h"
 #include "platform/manual_clock.h"
 #include "platform/ui/navigator.h"
@@ -19,29 +20,6 @@ class HomePage : public QWidget
 {
     Q_OBJECT
 };
-
-template<typename T>
-struct Outcome
-{
-    bool done = false;
-    T value{};
-};
-
-template<typename T>
-QCoro::Task<> collectInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
-{
-    outcome->value = co_await task;
-    outcome->done = true;
-}
-
-// Starts watching `task`; the outcome fills in when it completes (at once if it already has).
-template<typename T>
-std::shared_ptr<Outcome<T>> watch(QCoro::Task<T> task)
-{
-    auto outcome = std::make_shared<Outcome<T>>();
-    collectInto<T>(std::move(task), outcome);
-    return outcome;
-}
 
 class UiFixture
 {

@@ -87,19 +87,8 @@ void SimServer::handleVersionRequest(const QHttpServerRequest &request, QTcpSock
         write(socket, logId, normal);
         return;
     }
-    if (fault->hang) {
-        m_log.finished(logId, RequestLog::Outcome::Hung);
+    if (withholdsReply(*fault, socket, logId))
         return;
-    }
-    if (fault->drop) {
-        QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(fault->delayMs, Qt::PreciseTimer, this, [this, guard, logId] {
-            m_log.finished(logId, RequestLog::Outcome::Dropped);
-            if (guard)
-                guard->abort();
-        });
-        return;
-    }
     SimReply reply = fault->replacesAnswer()
                          ? SimReply{fault->status.value_or(200), jsonContentType, fault->body.value_or(QByteArray())}
                          : normal;
@@ -145,23 +134,8 @@ void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket
         write(socket, logId, answer(*route, call));
         return;
     }
-    if (fault->hang) {
-        // The socket stays open and unanswered until the client gives up; the log tells when it
-        // did, so a test sees a request aborted rather than merely forgotten.
-        m_log.finished(logId, RequestLog::Outcome::Hung);
-        connect(socket, &QAbstractSocket::disconnected, this,
-                [this, logId] { m_log.finished(logId, RequestLog::Outcome::Abandoned); });
+    if (withholdsReply(*fault, socket, logId))
         return;
-    }
-    if (fault->drop) {
-        QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(fault->delayMs, Qt::PreciseTimer, this, [this, guard, logId] {
-            m_log.finished(logId, RequestLog::Outcome::Dropped);
-            if (guard)
-                guard->abort();
-        });
-        return;
-    }
     SimCall faulted = call;
     faulted.failAtRow = fault->failAtRow;
     SimReply reply = fault->replacesAnswer()
@@ -179,6 +153,28 @@ void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket
         return;
     }
     deliver(socket, logId, reply, fault->delayMs);
+}
+
+bool SimServer::withholdsReply(const Fault &fault, QTcpSocket *socket, qint64 logId)
+{
+    if (fault.hang) {
+        // The socket stays open and unanswered until the client gives up; the log tells when it
+        // did, so a test sees a request aborted rather than merely forgotten.
+        m_log.finished(logId, RequestLog::Outcome::Hung);
+        connect(socket, &QAbstractSocket::disconnected, this,
+                [this, logId] { m_log.finished(logId, RequestLog::Outcome::Abandoned); });
+        return true;
+    }
+    if (fault.drop) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(fault.delayMs, Qt::PreciseTimer, this, [this, guard, logId] {
+            m_log.finished(logId, RequestLog::Outcome::Dropped);
+            if (guard)
+                guard->abort();
+        });
+        return true;
+    }
+    return false;
 }
 
 void SimServer::writeHalf(QTcpSocket *socket, const SimReply &reply)

@@ -50,6 +50,9 @@ private:
     void deliver(QTcpSocket *socket, qint64 logId, const SimReply &reply, int delayMs);
     void write(QTcpSocket *socket, qint64 logId, const SimReply &reply);
     void writeHalf(QTcpSocket *socket, const SimReply &reply);
+    // Settles a request that a hang or drop fault leaves without a reply (hung: kept open; dropped:
+    // closed after the fault's delay). False when the request still gets a reply.
+    bool withholdsReply(const Fault &fault, QTcpSocket *socket, qint64 logId);
     bool authorized(const QHttpServerRequest &request) const;
 
     StoreState m_state;

@@ -81,21 +81,8 @@ QCoro::Task<platform::HttpResponse> post(QUrl url, nlohmann::ordered_json body, 
 
 namespace {
 
-// The charset named by a content type ("application/json; charset=utf-8"), as HttpResponse::text()
-// reads it.
-std::optional<QByteArray> charsetOf(const QByteArray &contentType)
-{
-    for (const QByteArray &part : contentType.split(';')) {
-        const QByteArray item = part.trimmed();
-        if (item.toLower().startsWith("charset=")) {
-            QByteArray name = item.mid(8).trimmed();
-            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
-                name = name.mid(1, name.size() - 2);
-            return name;
-        }
-    }
-    return std::nullopt;
-}
+// Reads the charset as HttpResponse::text() does.
+using platform::charsetOf;
 
 // ISO-8859-1 to UTF-8 in one pass; a body of plain ASCII is already both and is not copied.
 QByteArray latin1ToUtf8(const QByteArray &body)
