@@ -6,6 +6,7 @@
 #include "Screens/order_body.h"
 #include "Screens/prod_grid.h"
 #include "Screens/shell_assets.h"
+#include "Screens/screen_util.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
@@ -39,18 +40,11 @@
 
 namespace {
 
-int px(double v)
-{
-    return int(std::lround(v));
-}
+using screen_util::px;
 
 QCoro::Task<> quietly(QCoro::Task<> task)
 {
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QStringLiteral("[AddProd] ") + QString::fromUtf8(error.what()));
-    }
+    return screen_util::quietly(QStringLiteral("AddProd"), std::move(task));
 }
 
 // One observation card: three blanks and the text, with the list's button at the right (a green

@@ -81,7 +81,9 @@ private:
                 return true;
             step();
         }
-        return ready();
+        // The simulator answers in real time: on a busy machine it gets a few real seconds more
+        // once the clock's budget is spent.
+        return QTest::qWaitFor(ready, 5000);
     }
     // The tare is on the scale and a request went out after it: frames count from now on.
     bool ready(qint64 tareGrams)

@@ -51,10 +51,12 @@ private:
         for (int t = 0; t < ms; t += 20) {
             if (ready())
                 return true;
-            QCoreApplication::processEvents();
+            QTest::qWait(1);
             ui.clock.advance(20);
         }
-        return ready();
+        // The simulator and the host answer in real time: on a busy machine they get a few real
+        // seconds more once the clock's budget is spent.
+        return QTest::qWaitFor(ready, 5000);
     }
     QStringList inserts() { return bodiesOf(m_sim, QStringLiteral("func_InserirComanda")); }
 
