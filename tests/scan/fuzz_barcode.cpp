@@ -2,7 +2,7 @@
 // Barcode::processGlobalInput over fake screens and routes. It must never trip a sanitizer, must
 // leave `modal` clear once its dialogs have closed, and a scale label's quantity must be empty or
 // digits with no or three decimals. The first byte picks the store's COD_BAL and whether a
-// comanda is open; the rest is the scan, as UTF-8.
+// comanda is open (bit 2); the rest is the scan, as UTF-8.
 //
 // The normal build replays the seeds in fuzz-seeds/barcode; with clang and -DQUILLO_FUZZ=ON it
 // is also a libFuzzer program (`fuzz_barcode tests/scan/fuzz-seeds/barcode -max_total_time=60`).
@@ -44,18 +44,31 @@ std::shared_ptr<const Prods> product(QString cod, QString barcode, QString price
     return std::make_shared<const Prods>(p);
 }
 
+// Routes that record the add-product screen without leaving it, so no kitchen print (a request
+// to the store) is ever sent: the target stays off the network.
+class StayingRoutes : public scantest::RecordingRoutes
+{
+public:
+    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext>, std::function<void()>) override
+    {
+        calls << QStringLiteral("addprod");
+        co_return;
+    }
+};
+
 // The store the scans land in: products for every label layout, prices that cannot divide, a
-// linked barcode, an open comanda. Kitchen prints go to a closed loopback port and fail at once.
+// linked barcode, an open comanda.
 struct Store
 {
     int argc = 1;
     char name[13] = "fuzz_barcode";
     char *argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
-    std::shared_ptr<scantest::RecordingRoutes> routes = std::make_shared<scantest::RecordingRoutes>();
+    std::shared_ptr<StayingRoutes> routes = std::make_shared<StayingRoutes>();
 
     Store()
     {
+        // Nothing here should reach a server; if something did, it finds a closed loopback port.
         HostConfig::hostname = QStringLiteral("127.0.0.1:9");
         HostConfig::identificaVendedor = false;
         platform::OrderRoutes::install(routes);
@@ -122,6 +135,12 @@ void checkPureFunctions(const QString &code)
     }
 }
 
+// The badge receiver of an open dialog: takes the code and does nothing with it.
+QCoro::Task<> ignoreBadge(QString)
+{
+    co_return;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -144,10 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LocalCmd::reset();
     LocalCmd::numComanda = (flags & 4) ? 12 : 0;
     modal = false;
-    // A badge goes to the hook of an open dialog when there is one (bit 3), else to the login.
-    std::shared_ptr<const LoginModule::BarcodeHook> hook;
-    if (flags & 8)
-        hook = LoginModule::installBarcode([](QString) -> QCoro::Task<> { co_return; });
+    // A badge goes to the hook of an open dialog (the login without one asks the store server).
+    const std::shared_ptr<const LoginModule::BarcodeHook> hook = LoginModule::installBarcode(&ignoreBadge);
     auto context = std::make_shared<scantest::RecordingContext>();
     platform::waitFor(Barcode::processGlobalInput(code, context));
     store.settle();

@@ -115,6 +115,12 @@ private slots:
     }
     void cleanup()
     {
+        // Captures a test left waiting or hung end now, while their channel still exists: a
+        // coroutine resumed after its messenger is gone would call through a dead channel.
+        m_readers->captureMode = pos_printer::FingerprintFakes::CaptureMode::Fail;
+        m_readers->presentFinger(QStringLiteral("unknown"));
+        m_readers->setIdbioPresent(false);
+        settle();
         PosPrinterChannel::install(nullptr);
         m_messenger.reset();
         m_readers.reset();
