@@ -69,7 +69,7 @@ fi
 # simulator's tag table has the same link). Links made at the linking station are kept.
 grep -q '"nfc_comanda_mappings":' "$prefs" ||
   sed -i 's/^{/{"nfc_comanda_mappings":"{\\"04A1B2C3D4E5F6\\":\\"12\\"}",/' "$prefs"
-echo "fake devices: $BUILD_DIR/bin/fake-devices tap 04A1B2C3D4E5F6 (comanda 12) | finger 1 | finger unknown"
+echo "fake devices: $BUILD_DIR/bin/fake-devices --name quillo-demo tap 04A1B2C3D4E5F6 (comanda 12), finger 1, finger unknown, nfc off, idbio off"
 # Without a display, fall back to a virtual one so the window still opens.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec_prefix=(xvfb-run -a)

@@ -19,6 +19,7 @@
 #include "core/repositories/prod_repository.h"
 #include "core/services/config_service.h"
 #include "platform/async.h"
+#include "platform/manual_clock.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -65,9 +66,12 @@ struct Store
     char *argv[2] = {name, nullptr};
     QCoreApplication app{argc, argv};
     std::shared_ptr<StayingRoutes> routes = std::make_shared<StayingRoutes>();
+    // Timers the routing starts (the price sent to the scale) run out after each input.
+    platform::ManualClock clock;
 
     Store()
     {
+        platform::Clock::setInstance(&clock);
         // Nothing here should reach a server; if something did, it finds a closed loopback port.
         HostConfig::hostname = QStringLiteral("127.0.0.1:9");
         HostConfig::identificaVendedor = false;
@@ -95,6 +99,7 @@ struct Store
 
     void settle()
     {
+        clock.advance(60000);
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
     }
@@ -165,6 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     modal = false;
     // A badge goes to the hook of an open dialog (the login without one asks the store server).
     const std::shared_ptr<const LoginModule::BarcodeHook> hook = LoginModule::installBarcode(&ignoreBadge);
+    store.routes->calls.clear();
+    store.routes->bars.clear();
     auto context = std::make_shared<scantest::RecordingContext>();
     platform::waitFor(Barcode::processGlobalInput(code, context));
     store.settle();

@@ -88,6 +88,9 @@ private slots:
     }
     void cleanup()
     {
+        // A poll a test left waiting ends now, or its coroutine would wait forever.
+        m_reader->fail(QStringLiteral("fim do teste"));
+        settle();
         platform::nfc::NfcReader::install(nullptr);
         m_reader.reset();
         settle();
