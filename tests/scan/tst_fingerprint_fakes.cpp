@@ -305,6 +305,10 @@ private slots:
             QCoreApplication::processEvents();
         QCOMPARE(BioService::codFun, QStringLiteral("1"));
 
+        // Fakes without a spool folder: the printers stay off this machine.
+        const auto app = std::make_shared<engine::MethodChannel>(messenger.appEnd(), PosPrinterChannel::kName);
+        QVERIFY(datatest::run(app->invokeMethod(QStringLiteral("listarImpressorasDisponiveis"))).isNotImplemented());
+
         QCOMPARE(tool({"idbio", "off"}).first, 0);
         QVERIFY(!m_readers->idbioPresent());
         QCOMPARE(tool({"finger", "abc"}).first, 1);
