@@ -9,6 +9,7 @@
 #include "core/services/nfc_listener_service.h"
 #include "core/services/pos_printer_channel.h"
 #include "platform/app_context.h"
+#include "platform/nfc_reader/reader_selection.h"
 #include "platform/http_client.h"
 #include "platform/ui/keyboard_wedge.h"
 #include "platform/ui/message_bar_host.h"
@@ -102,6 +103,7 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
     if (!context || !context->view)
         return 1;
     platform::HttpClient::setFactory(&MyHttpOverrides::createHttpClient);
+    platform::nfc::installReaderFromEnvironment();
     NfcListenerService::start();
     fill(context->view, new MyApp(std::make_unique<platform::AppContext>(*context)));
     return 0;

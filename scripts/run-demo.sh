@@ -3,7 +3,9 @@
 # 127.0.0.1:8081 and a serial scale (scale-sim) on a pty, and runs the terminal against both. The
 # terminal's documents and preferences live in a demo folder (build/demo-home), never in the
 # user's own folders. Commands for the scale (see the README) go to build/demo-home/scale-sim.in;
-# what it hears and answers is in build/demo-home/scale-sim.log.
+# what it hears and answers is in build/demo-home/scale-sim.log. The NFC and fingerprint readers
+# are fakes driven by build/bin/fake-devices (tap <uid>, finger <code>|unknown, nfc on|off,
+# idbio on|off); a tag 04A1B2C3D4E5F6 is linked to the open comanda 12.
 #
 # BIZERBA=1 runs a Bizerba scale terminal instead: Bizerba mode, the customer screen and the demo
 # clip stored in the host's settings, the stand-in OPOS scale weighing 0.350 kg and its label
@@ -24,11 +26,20 @@ mkdir -p "$demo/documents" "$demo/support"
 # The demo shows the service fee: the local options start with it on.
 [ -f "$demo/documents/configs.json" ] ||
   printf '{"taxa":false,"usaTaxaServico":true,"identificaVendedor":false,"vendedorSempre":false,"lista":"1","sBio":false,"impAtiva":true,"bloqueDigit":false,"notShowKds":false,"loginCodBarras":false,"nfcAtivo":false}' > "$demo/documents/configs.json"
+# The NFC listener runs in the demo.
+configs="$demo/documents/configs.json"
+if grep -q '"nfcAtivo":' "$configs"; then
+  sed -i 's/"nfcAtivo":\(true\|false\)/"nfcAtivo":true/' "$configs"
+else
+  sed -i 's/^{/{"nfcAtivo":true,/' "$configs"
+fi
 # With no POS printer here, receipts land as text files in this folder.
 mkdir -p "$demo/receipts"
 export QUILLO_DOCUMENTS_DIR="$demo/documents" QUILLO_APP_SUPPORT_DIR="$demo/support"
 export QUILLO_POS_SPOOL_DIR="$demo/receipts"
 export QUILLO_VERSION_SERVICE_HOST="${QUILLO_VERSION_SERVICE_HOST:-127.0.0.1:8081}"
+# Fake NFC and fingerprint readers on the local sockets quillo-demo-nfc and quillo-demo-bio.
+export QUILLO_FAKE_DEVICES=quillo-demo
 
 "$BUILD_DIR/bin/store-sim" --port "$PORT" &
 sim=$!
@@ -79,6 +90,12 @@ JSON
     export QT_QPA_PLATFORM="offscreen:configfile=$(pwd)/tests/host/screens-two.json"
   fi
 fi
+
+# A tag linked to comanda 12 in the terminal's own links, which is where a tap is looked up (the
+# simulator's tag table has the same link). Links made at the linking station are kept.
+grep -q '"nfc_comanda_mappings":' "$prefs" ||
+  sed -i 's/^{/{"nfc_comanda_mappings":"{\\"04A1B2C3D4E5F6\\":\\"12\\"}",/' "$prefs"
+echo "fake devices: $BUILD_DIR/bin/fake-devices --name quillo-demo tap 04A1B2C3D4E5F6 (comanda 12), finger 1, finger unknown, nfc off, idbio off"
 # Without a display, fall back to a virtual one so the window still opens.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   exec_prefix=(xvfb-run -a)

@@ -74,13 +74,17 @@ QCoro::Task<> openAddProd(Barcode::Context context, std::shared_ptr<const Prods>
     std::shared_ptr<platform::ScreenContext> screen = context;
     // The comanda of the scan: leaving the screens may close it in the order state.
     const qint64 numComanda = LocalCmd::numComanda;
-    co_await routes->openAddProd(screen, [routes, print, numComanda] {
+    // Named, and the call made before the co_await: GCC 12 destroys a lambda temporary inside a
+    // co_await expression twice, which released `routes` once too often.
+    std::function<void()> whenLeft = [routes, print, numComanda] {
         if (print)
             sendKitchenPrint(numComanda);
         LocalCmd::prodController().clear();
         LocalCmd::cmdAberta = true;
         routes->refreshProds();
-    });
+    };
+    QCoro::Task<> opening = routes->openAddProd(screen, std::move(whenLeft));
+    co_await std::move(opening);
 }
 
 std::shared_ptr<const Prods> productByCode(const QString &codProd)

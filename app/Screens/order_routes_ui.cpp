@@ -166,10 +166,14 @@ public:
         }
         LocalCmd::addProdAberto = true;
         // The add-product screen of the scan routing: its one push.
-        co_await Navigation::slidePushReturningTo<QVariant, Prods_Screen>(widget, new AddProd_Screen, [runOnce] {
+        // Named, and the call made before the co_await: GCC 12 destroys a lambda temporary inside a
+        // co_await expression twice.
+        auto returnTo = [runOnce] {
             runOnce();
             return static_cast<QWidget *>(new Prods_Screen);
-        });
+        };
+        auto pushing = Navigation::slidePushReturningTo<QVariant, Prods_Screen>(widget, new AddProd_Screen, std::move(returnTo));
+        co_await std::move(pushing);
         runOnce();
     }
 

@@ -1,5 +1,7 @@
 #include "pos_printer_standin.h"
 
+#include <device_control.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,15 +154,20 @@ std::optional<QString> receiptText(const engine::MethodCall &call, QString *why)
 
 } // namespace
 
-StandIn::StandIn(QString spoolDir, engine::BinaryMessenger *messenger)
+StandIn::StandIn(QString spoolDir, engine::BinaryMessenger *messenger, std::shared_ptr<FingerprintFakes> fingerprints)
     : m_spoolDir(std::move(spoolDir))
     , m_messenger(messenger)
+    , m_fingerprints(std::move(fingerprints))
 {
 }
 
-std::shared_ptr<StandIn> StandIn::install(engine::BinaryMessenger *messenger, const QString &spoolDir)
+StandIn::~StandIn() = default;
+
+std::shared_ptr<StandIn> StandIn::install(engine::BinaryMessenger *messenger, const QString &spoolDir,
+                                          std::shared_ptr<FingerprintFakes> fingerprints)
 {
-    auto standIn = std::make_shared<StandIn>(QDir(spoolDir).absolutePath(), messenger);
+    auto standIn = std::make_shared<StandIn>(spoolDir.isEmpty() ? QString() : QDir(spoolDir).absolutePath(), messenger,
+                                             std::move(fingerprints));
     engine::MethodChannel channel(messenger, kChannel);
     // The handler holds the stand-in: it lives as long as the messenger keeps the handler.
     channel.setMethodCallHandler([standIn](const engine::MethodCall &call, engine::MethodReply reply) {
@@ -171,11 +178,29 @@ std::shared_ptr<StandIn> StandIn::install(engine::BinaryMessenger *messenger, co
 
 std::shared_ptr<StandIn> StandIn::installFromEnvironment(engine::BinaryMessenger *messenger)
 {
-    const QString dir = qEnvironmentVariable(kSpoolVariable);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+    QString dir = qEnvironmentVariable(kSpoolVariable);
+    if (!dir.isEmpty() && !QFileInfo(dir).isDir())
+        dir.clear();
+    const QString fakes = fake_devices::selectedName();
+    if (dir.isEmpty() && fakes.isEmpty())
         return nullptr;
-    log(QStringLiteral("recibos em %1").arg(QDir(dir).absolutePath()));
-    return install(messenger, dir);
+    if (!dir.isEmpty())
+        log(QStringLiteral("recibos em %1").arg(QDir(dir).absolutePath()));
+    if (fakes.isEmpty())
+        return install(messenger, dir);
+
+    auto fingerprints = std::make_shared<FingerprintFakes>();
+    auto standIn = install(messenger, dir, fingerprints);
+    auto control = std::make_unique<fake_devices::ControlServer>(
+        [fingerprints](const QStringList &words) { return fingerprints->command(words); });
+    const QString socket = fake_devices::socketName(fakes, QStringLiteral("bio"));
+    if (control->listen(socket)) {
+        log(QStringLiteral("leitores biométricos simulados em %1").arg(control->fullServerName()));
+        standIn->m_control = std::move(control);
+    } else {
+        log(QStringLiteral("leitores biométricos simulados sem controle: %1: %2").arg(socket, control->errorString()));
+    }
+    return standIn;
 }
 
 void StandIn::releaseHeld()
@@ -193,10 +218,13 @@ void StandIn::handle(const engine::MethodCall &call, engine::MethodReply reply)
         m_held.emplace_back(call, std::move(reply));
         return;
     }
+    if (m_fingerprints && m_fingerprints->handle(call, reply))
+        return;
     static const QStringList known = {QStringLiteral("listarImpressorasDisponiveis"), QStringLiteral("imprimirViaICOD"),
                                       QStringLiteral("imprimirComandaInterna")};
-    if (!known.contains(call.method)) {
-        // Fingerprint readers and anything else: not on this machine.
+    if (!known.contains(call.method) || m_spoolDir.isEmpty()) {
+        // Fingerprint readers without their fakes, printers without a spool folder, anything
+        // else: not on this machine.
         reply.notImplemented();
         return;
     }
