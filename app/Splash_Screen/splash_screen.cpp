@@ -6,26 +6,21 @@
 #include "platform/app_context.h"
 #include "platform/ui/widget_context.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <vector>
 
 // The translucent white rounded box that holds the phase rows.
 class SplashCard : public QWidget
 {
 public:
-    SplashCard()
-    {
-        setObjectName(QStringLiteral("progressCard"));
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(28);
-        shadow->setOffset(0, 6);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        setGraphicsEffect(shadow);
-    }
+    static constexpr qreal kRadius = 18;
+
+    SplashCard() { setObjectName(QStringLiteral("progressCard")); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -34,8 +29,95 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 235));
-        p.drawRoundedRect(QRectF(rect()), 18, 18);
+        p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
     }
+};
+
+namespace {
+
+// The card's soft shadow: its rounded shape, blurred, a little below it. A graphics effect on the
+// card would render the card and blur it again on every repaint of any row inside it; the shadow
+// only changes with the card's size, so it is drawn once per size and painted under the card.
+constexpr int kShadowBlur = 8;                  // box radius of each of the three passes
+constexpr int kShadowMargin = 3 * kShadowBlur;  // how far the blur reaches past the shape
+constexpr int kShadowOffsetY = 6;
+const QColor kShadowColour(0, 0, 0, 60);
+
+// One pass of a box blur along rows (`alongRows`) or along columns of an alpha image.
+void boxBlur(QImage &alpha, bool alongRows)
+{
+    const int lines = alongRows ? alpha.height() : alpha.width();
+    const int length = alongRows ? alpha.width() : alpha.height();
+    const qsizetype stride = alpha.bytesPerLine();
+    uchar *bits = alpha.bits();
+    std::vector<uchar> line(static_cast<std::size_t>(length));
+    const int width = 2 * kShadowBlur + 1;
+    for (int l = 0; l < lines; ++l) {
+        uchar *first = alongRows ? bits + l * stride : bits + l;
+        const qsizetype step = alongRows ? 1 : stride;
+        for (int i = 0; i < length; ++i)
+            line[std::size_t(i)] = first[i * step];
+        int sum = 0;
+        for (int i = -kShadowBlur; i <= kShadowBlur; ++i)
+            sum += i >= 0 && i < length ? line[std::size_t(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            first[i * step] = uchar(sum / width);
+            const int leaving = i - kShadowBlur;
+            const int entering = i + kShadowBlur + 1;
+            sum += (entering < length ? line[std::size_t(entering)] : 0) - (leaving >= 0 ? line[std::size_t(leaving)] : 0);
+        }
+    }
+}
+
+QImage cardShadow(QSize card)
+{
+    QImage alpha(card + QSize(2 * kShadowMargin, 2 * kShadowMargin), QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 255));
+        p.drawRoundedRect(QRectF(QPointF(kShadowMargin, kShadowMargin), QSizeF(card)), SplashCard::kRadius, SplashCard::kRadius);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, true);
+        boxBlur(alpha, false);
+    }
+    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    QPainter p(&shadow);
+    p.fillRect(shadow.rect(), kShadowColour);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, alpha);
+    return shadow;
+}
+
+} // namespace
+
+// The column of the logo, the card and the version; it paints the card's shadow under the card.
+class SplashColumn : public QWidget
+{
+public:
+    void setCard(QWidget *card) { m_card = card; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_card || !m_card->isVisible())
+            return;
+        if (m_shadow.isNull() || m_shadowFor != m_card->size()) {
+            m_shadow = cardShadow(m_card->size());
+            m_shadowFor = m_card->size();
+        }
+        QPainter p(this);
+        p.drawImage(m_card->geometry().topLeft() + QPoint(-kShadowMargin, kShadowOffsetY - kShadowMargin), m_shadow);
+    }
+
+private:
+    QWidget *m_card = nullptr;
+    QImage m_shadow;
+    QSize m_shadowFor;
 };
 
 namespace {
@@ -87,7 +169,7 @@ void SplashScreen::build()
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
 
-    auto *column = new QWidget;
+    auto *column = new SplashColumn;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 16, 0, 16);
     layout->setSpacing(0);
@@ -102,6 +184,7 @@ void SplashScreen::build()
     layout->addWidget(m_gap);
 
     m_card = new SplashCard;
+    column->setCard(m_card);
     m_cardLayout = new QVBoxLayout(m_card);
     m_cardLayout->setContentsMargins(cardPadding, cardPadding - 4, cardPadding, cardPadding - 4);
     m_cardLayout->setSpacing(2);
