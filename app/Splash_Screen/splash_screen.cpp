@@ -7,6 +7,7 @@
 #include "platform/ui/widget_context.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,6 +94,16 @@ QImage cardShadow(QSize card)
     return shadow;
 }
 
+// One of the screen's PNG pictures. Read as PNG by name: a reader left to guess the format
+// first loads every image plug-in (SVG, JPEG, GIF, ICO and their libraries) to ask each whether
+// it reads PNG, which costs the first screen milliseconds for formats it never shows.
+QPixmap pngAsset(const QString &relativePath)
+{
+    QImageReader reader(platform::assetPath(relativePath), QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 } // namespace
 
 // The column of the logo, the card and the version; it paints the card's shadow under the card.
@@ -134,9 +145,9 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     , m_state(new SplashScreenState(std::make_shared<platform::ui::WidgetContext>(this), std::move(seams), this))
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    m_background.load(platform::assetPath(QStringLiteral("assets/imgs/back.png")));
-    m_logo.load(platform::assetPath(QStringLiteral("assets/icons/quillo.png")));
-    m_maker.load(platform::assetPath(QStringLiteral("assets/icons/valdor.png")));
+    m_background = pngAsset(QStringLiteral("assets/imgs/back.png"));
+    m_logo = pngAsset(QStringLiteral("assets/icons/quillo.png"));
+    m_maker = pngAsset(QStringLiteral("assets/icons/valdor.png"));
     build();
     connect(m_state, &SplashScreenState::faseMudou, this, &SplashScreen::_faseRow);
     connect(m_state, &SplashScreenState::painelMudou, this, &SplashScreen::mostrarPainel);
