@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <qdrawutil.h>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,16 +71,21 @@ void boxBlur(QImage &alpha, bool alongRows)
     }
 }
 
-QImage cardShadow(QSize card)
+// The shadow of a card just large enough for its rounded corners and blur: along a straight edge
+// the blurred shadow is the same all the way, so this small picture stretched between its corners
+// (a nine-patch) gives the shadow of a card of any size, and its blur costs next to nothing.
+constexpr int kShadowCorner = kShadowMargin + int(SplashCard::kRadius) + kShadowMargin; // corner patch side
+QPixmap shadowPatch()
 {
-    QImage alpha(card + QSize(2 * kShadowMargin, 2 * kShadowMargin), QImage::Format_Alpha8);
+    const int shape = 2 * (int(SplashCard::kRadius) + kShadowMargin) + 1;
+    QImage alpha(QSize(shape, shape) + QSize(2 * kShadowMargin, 2 * kShadowMargin), QImage::Format_Alpha8);
     alpha.fill(0);
     {
         QPainter p(&alpha);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 255));
-        p.drawRoundedRect(QRectF(QPointF(kShadowMargin, kShadowMargin), QSizeF(card)), SplashCard::kRadius, SplashCard::kRadius);
+        p.drawRoundedRect(QRectF(kShadowMargin, kShadowMargin, shape, shape), SplashCard::kRadius, SplashCard::kRadius);
     }
     for (int pass = 0; pass < 3; ++pass) {
         boxBlur(alpha, true);
@@ -91,7 +97,8 @@ QImage cardShadow(QSize card)
     p.fillRect(shadow.rect(), kShadowColour);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawImage(0, 0, alpha);
-    return shadow;
+    p.end();
+    return QPixmap::fromImage(shadow);
 }
 
 // One of the screen's PNG pictures. Read as PNG by name: a reader left to guess the format
@@ -117,18 +124,17 @@ protected:
     {
         if (!m_card || !m_card->isVisible())
             return;
-        if (m_shadow.isNull() || m_shadowFor != m_card->size()) {
-            m_shadow = cardShadow(m_card->size());
-            m_shadowFor = m_card->size();
-        }
+        if (m_shadow.isNull())
+            m_shadow = shadowPatch();
+        const QRect target = m_card->geometry().translated(0, kShadowOffsetY).adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
+        const QMargins corners(kShadowCorner, kShadowCorner, kShadowCorner, kShadowCorner);
         QPainter p(this);
-        p.drawImage(m_card->geometry().topLeft() + QPoint(-kShadowMargin, kShadowOffsetY - kShadowMargin), m_shadow);
+        qDrawBorderPixmap(&p, target, corners, m_shadow);
     }
 
 private:
     QWidget *m_card = nullptr;
-    QImage m_shadow;
-    QSize m_shadowFor;
+    QPixmap m_shadow;
 };
 
 namespace {
@@ -320,7 +326,12 @@ void SplashScreen::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     const QSize target = (QSizeF(size()) * ratio).toSize();
     if (m_scaledBackground.size() != target) {
-        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // A picture that differs from the window by a pixel or two (1280 x 800 in a window 799
+        // high) looks the same scaled the fast way, which costs the first paint nothing.
+        const QSize difference = target - m_background.size();
+        const bool nearlyEqual = qAbs(difference.width()) <= 2 && qAbs(difference.height()) <= 2;
+        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio,
+                                                 nearlyEqual ? Qt::FastTransformation : Qt::SmoothTransformation);
         m_scaledBackground.setDevicePixelRatio(ratio);
     }
     p.drawPixmap(0, 0, m_scaledBackground);
