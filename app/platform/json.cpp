@@ -467,7 +467,9 @@ public:
         const qsizetype need = qsizetype(utf8.size()) + 1;
         if (need > kLargest)
             return fromView(utf8);
-        if (need > m_left)
+        // A text that decodes to nothing (a lone byte-order mark) takes a single unit, so the
+        // count of texts is watched as well as the room.
+        if (need > m_left || m_given == kMostTexts)
             newBlock();
         char16_t *begin = m_cursor;
         char16_t *end = convert(utf8, begin);
@@ -488,8 +490,9 @@ public:
 private:
     static constexpr qsizetype kBlock = 8192;   // UTF-16 units, 16 KiB
     static constexpr qsizetype kLargest = 1024; // longer texts get their own allocation
-    // Every text of a block takes at least two units (one character and the zero), so a block
-    // never holds more texts than this.
+    // Nearly every text of a block takes at least two units (one character and the zero); the
+    // references a block is given cover that many texts, and a block that has handed them all out
+    // is left for a new one.
     static constexpr int kMostTexts = int(kBlock / 2);
 
     void newBlock()
