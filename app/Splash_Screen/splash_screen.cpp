@@ -6,26 +6,23 @@
 #include "platform/app_context.h"
 #include "platform/ui/widget_context.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QImage>
+#include <QImageReader>
+#include <qdrawutil.h>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <vector>
 
 // The translucent white rounded box that holds the phase rows.
 class SplashCard : public QWidget
 {
 public:
-    SplashCard()
-    {
-        setObjectName(QStringLiteral("progressCard"));
-        auto *shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setBlurRadius(28);
-        shadow->setOffset(0, 6);
-        shadow->setColor(QColor(0, 0, 0, 60));
-        setGraphicsEffect(shadow);
-    }
+    static constexpr qreal kRadius = 18;
+
+    SplashCard() { setObjectName(QStringLiteral("progressCard")); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -34,8 +31,110 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 235));
-        p.drawRoundedRect(QRectF(rect()), 18, 18);
+        p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
     }
+};
+
+namespace {
+
+// The card's soft shadow: its rounded shape, blurred, a little below it. A graphics effect on the
+// card would render the card and blur it again on every repaint of any row inside it; the shadow
+// only changes with the card's size, so it is drawn once per size and painted under the card.
+constexpr int kShadowBlur = 8;                  // box radius of each of the three passes
+constexpr int kShadowMargin = 3 * kShadowBlur;  // how far the blur reaches past the shape
+constexpr int kShadowOffsetY = 6;
+const QColor kShadowColour(0, 0, 0, 60);
+
+// One pass of a box blur along rows (`alongRows`) or along columns of an alpha image.
+void boxBlur(QImage &alpha, bool alongRows)
+{
+    const int lines = alongRows ? alpha.height() : alpha.width();
+    const int length = alongRows ? alpha.width() : alpha.height();
+    const qsizetype stride = alpha.bytesPerLine();
+    uchar *bits = alpha.bits();
+    std::vector<uchar> line(static_cast<std::size_t>(length));
+    const int width = 2 * kShadowBlur + 1;
+    for (int l = 0; l < lines; ++l) {
+        uchar *first = alongRows ? bits + l * stride : bits + l;
+        const qsizetype step = alongRows ? 1 : stride;
+        for (int i = 0; i < length; ++i)
+            line[std::size_t(i)] = first[i * step];
+        int sum = 0;
+        for (int i = -kShadowBlur; i <= kShadowBlur; ++i)
+            sum += i >= 0 && i < length ? line[std::size_t(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            first[i * step] = uchar(sum / width);
+            const int leaving = i - kShadowBlur;
+            const int entering = i + kShadowBlur + 1;
+            sum += (entering < length ? line[std::size_t(entering)] : 0) - (leaving >= 0 ? line[std::size_t(leaving)] : 0);
+        }
+    }
+}
+
+// The shadow of a card just large enough for its rounded corners and blur: along a straight edge
+// the blurred shadow is the same all the way, so this small picture stretched between its corners
+// (a nine-patch) gives the shadow of a card of any size, and its blur costs next to nothing.
+constexpr int kShadowCorner = kShadowMargin + int(SplashCard::kRadius) + kShadowMargin; // corner patch side
+QPixmap shadowPatch()
+{
+    const int shape = 2 * (int(SplashCard::kRadius) + kShadowMargin) + 1;
+    QImage alpha(QSize(shape, shape) + QSize(2 * kShadowMargin, 2 * kShadowMargin), QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 255));
+        p.drawRoundedRect(QRectF(kShadowMargin, kShadowMargin, shape, shape), SplashCard::kRadius, SplashCard::kRadius);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(alpha, true);
+        boxBlur(alpha, false);
+    }
+    QImage shadow(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    QPainter p(&shadow);
+    p.fillRect(shadow.rect(), kShadowColour);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, alpha);
+    p.end();
+    return QPixmap::fromImage(shadow);
+}
+
+// One of the screen's PNG pictures. Read as PNG by name: a reader left to guess the format
+// first loads every image plug-in (SVG, JPEG, GIF, ICO and their libraries) to ask each whether
+// it reads PNG, which costs the first screen milliseconds for formats it never shows.
+QPixmap pngAsset(const QString &relativePath)
+{
+    QImageReader reader(platform::assetPath(relativePath), QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
+
+// The column of the logo, the card and the version; it paints the card's shadow under the card.
+class SplashColumn : public QWidget
+{
+public:
+    void setCard(QWidget *card) { m_card = card; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_card || !m_card->isVisible())
+            return;
+        if (m_shadow.isNull())
+            m_shadow = shadowPatch();
+        const QRect target = m_card->geometry().translated(0, kShadowOffsetY).adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
+        const QMargins corners(kShadowCorner, kShadowCorner, kShadowCorner, kShadowCorner);
+        QPainter p(this);
+        qDrawBorderPixmap(&p, target, corners, m_shadow);
+    }
+
+private:
+    QWidget *m_card = nullptr;
+    QPixmap m_shadow;
 };
 
 namespace {
@@ -52,9 +151,9 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     , m_state(new SplashScreenState(std::make_shared<platform::ui::WidgetContext>(this), std::move(seams), this))
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    m_background.load(platform::assetPath(QStringLiteral("assets/imgs/back.png")));
-    m_logo.load(platform::assetPath(QStringLiteral("assets/icons/quillo.png")));
-    m_maker.load(platform::assetPath(QStringLiteral("assets/icons/valdor.png")));
+    m_background = pngAsset(QStringLiteral("assets/imgs/back.png"));
+    m_logo = pngAsset(QStringLiteral("assets/icons/quillo.png"));
+    m_maker = pngAsset(QStringLiteral("assets/icons/valdor.png"));
     build();
     connect(m_state, &SplashScreenState::faseMudou, this, &SplashScreen::_faseRow);
     connect(m_state, &SplashScreenState::painelMudou, this, &SplashScreen::mostrarPainel);
@@ -87,7 +186,7 @@ void SplashScreen::build()
     m_scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(m_scroll);
 
-    auto *column = new QWidget;
+    auto *column = new SplashColumn;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 16, 0, 16);
     layout->setSpacing(0);
@@ -102,6 +201,7 @@ void SplashScreen::build()
     layout->addWidget(m_gap);
 
     m_card = new SplashCard;
+    column->setCard(m_card);
     m_cardLayout = new QVBoxLayout(m_card);
     m_cardLayout->setContentsMargins(cardPadding, cardPadding - 4, cardPadding, cardPadding - 4);
     m_cardLayout->setSpacing(2);
@@ -226,7 +326,12 @@ void SplashScreen::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     const QSize target = (QSizeF(size()) * ratio).toSize();
     if (m_scaledBackground.size() != target) {
-        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // A picture that differs from the window by a pixel or two (1280 x 800 in a window 799
+        // high) looks the same scaled the fast way, which costs the first paint nothing.
+        const QSize difference = target - m_background.size();
+        const bool nearlyEqual = qAbs(difference.width()) <= 2 && qAbs(difference.height()) <= 2;
+        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio,
+                                                 nearlyEqual ? Qt::FastTransformation : Qt::SmoothTransformation);
         m_scaledBackground.setDevicePixelRatio(ratio);
     }
     p.drawPixmap(0, 0, m_scaledBackground);

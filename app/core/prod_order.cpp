@@ -12,6 +12,23 @@ namespace {
 
 qint64 codeOf(const Prods &prod)
 {
+    // Most codes are a few plain digits, read here without the general conversion; anything
+    // else (a sign, blanks, more digits than surely fit) takes it.
+    const QString &text = prod.codProd;
+    if (!text.isEmpty() && text.size() <= 18) {
+        qint64 value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            const char16_t unit = c.unicode();
+            if (unit < u'0' || unit > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (unit - u'0');
+        }
+        if (digits)
+            return value;
+    }
     bool ok = false;
     const qint64 code = prod.codProd.toLongLong(&ok, 10);
     if (!ok)
@@ -21,14 +38,37 @@ qint64 codeOf(const Prods &prod)
 
 } // namespace
 
+namespace {
+
+std::vector<qint64> codesOf(const RecordList<Prods> &list)
+{
+    std::vector<qint64> codes;
+    codes.reserve(list.size());
+    for (const auto &prod : list)
+        codes.push_back(codeOf(*prod));
+    return codes;
+}
+
+} // namespace
+
+bool isSortedByCode(const RecordList<Prods> &list)
+{
+    const std::vector<qint64> codes = codesOf(list);
+    return std::is_sorted(codes.begin(), codes.end());
+}
+
 void byCode(RecordList<Prods> &list)
 {
     if (list.size() < 2)
         return;
+    // Every code is read before anything moves.
+    const std::vector<qint64> codes = codesOf(list);
+    if (std::is_sorted(codes.begin(), codes.end()))
+        return;
     std::vector<std::pair<qint64, std::shared_ptr<const Prods>>> keyed;
     keyed.reserve(list.size());
-    for (const auto &prod : list)
-        keyed.emplace_back(codeOf(*prod), prod);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        keyed.emplace_back(codes[i], std::move(list[i]));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (std::size_t i = 0; i < keyed.size(); ++i)
         list[i] = std::move(keyed[i].second);

@@ -98,6 +98,39 @@ QString anyText(const Row &row, QStringView key, const QString &absent)
     return !value || value->isNull() ? absent : value->toText();
 }
 
+// The same rules for a key written as a literal (u"cod_prod"): its length is known when the code
+// is compiled. A QStringView made from the array would look for its end on every call, which for
+// the nine keys of 50,000 products costs more than finding the keys in the rows.
+template<std::size_t N>
+constexpr QStringView literalKey(const char16_t (&key)[N])
+{
+    return QStringView(key, qsizetype(N - 1));
+}
+
+template<typename Row, std::size_t N>
+QString required(const Row &row, const char16_t (&key)[N])
+{
+    return required(row, literalKey(key));
+}
+
+template<typename Row, std::size_t N>
+NullableText nullable(const Row &row, const char16_t (&key)[N])
+{
+    return nullable(row, literalKey(key));
+}
+
+template<typename Row, std::size_t N>
+QString orDefault(const Row &row, const char16_t (&key)[N], const QString &fallback = {})
+{
+    return orDefault(row, literalKey(key), fallback);
+}
+
+template<typename Row, std::size_t N>
+QString anyText(const Row &row, const char16_t (&key)[N], const QString &absent)
+{
+    return anyText(row, literalKey(key), absent);
+}
+
 // The value's elements, when it is a JSON array; a TypeError otherwise.
 const platform::JsonValue::Array &rows(const platform::JsonValue &value);
 

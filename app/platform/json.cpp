@@ -5,6 +5,9 @@
 #include <QStringDecoder>
 #include <cstring>
 #include <simdjson.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -414,6 +417,40 @@ bool sameKey(std::string_view utf8, QStringView key)
     return true;
 }
 
+// Whether `a` holds the same UTF-16 units as `b`: the keys a record looks up are a few units long,
+// and comparing them in place is cheaper than a call into the general comparison.
+bool sameText(const QString &a, QStringView b)
+{
+    return a.size() == b.size() && std::memcmp(a.constData(), b.data(), std::size_t(b.size()) * sizeof(char16_t)) == 0;
+}
+
+bool hasBackslash(const char *begin, std::size_t size)
+{
+    return std::memchr(begin, '\\', size) != nullptr;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The closing quote of the key whose value starts at `value`: the document holds
+// `"key" : value`, blanks allowed around the colon, so it is the quote before the colon.
+const char *keyEnd(const char *keyStart, const char *value)
+{
+    const char *at = value;
+    while (at > keyStart && isBlank(at[-1]))
+        --at;
+    if (at <= keyStart || at[-1] != ':')
+        return nullptr;
+    --at;
+    while (at > keyStart && isBlank(at[-1]))
+        --at;
+    if (at <= keyStart || at[-1] != '"')
+        return nullptr;
+    return at - 1;
+}
+
 } // namespace
 
 // Makes the texts of a list's rows in shared blocks of a few kilobytes instead of one allocation
@@ -430,7 +467,9 @@ public:
         const qsizetype need = qsizetype(utf8.size()) + 1;
         if (need > kLargest)
             return fromView(utf8);
-        if (need > m_left)
+        // A text that decodes to nothing (a lone byte-order mark) takes a single unit, so the
+        // count of texts is watched as well as the room.
+        if (need > m_left || m_given == kMostTexts)
             newBlock();
         char16_t *begin = m_cursor;
         char16_t *end = convert(utf8, begin);
@@ -438,26 +477,61 @@ public:
         const qsizetype length = end - begin;
         m_cursor = end + 1;
         m_left -= length + 1;
-        m_block.d_ptr()->ref();
+        // The text takes one of the references the block was given when it was made.
+        ++m_given;
         return QString(QString::DataPointer(m_block.d_ptr(), begin, length));
     }
+
+    JsonTextArena() = default;
+    JsonTextArena(const JsonTextArena &) = delete;
+    JsonTextArena &operator=(const JsonTextArena &) = delete;
+    ~JsonTextArena() { releaseSpare(); }
 
 private:
     static constexpr qsizetype kBlock = 8192;   // UTF-16 units, 16 KiB
     static constexpr qsizetype kLargest = 1024; // longer texts get their own allocation
+    // Nearly every text of a block takes at least two units (one character and the zero); the
+    // references a block is given cover that many texts, and a block that has handed them all out
+    // is left for a new one.
+    static constexpr int kMostTexts = int(kBlock / 2);
 
     void newBlock()
     {
+        releaseSpare();
         m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(kBlock));
+        // One atomic addition for all the texts the block can hold, instead of one per text; what
+        // was not used is given back when the block is left. The block's count never drops
+        // below the number of texts that share it, so none of them can free it early.
+        m_block.d_ptr()->ref_.fetchAndAddRelaxed(kMostTexts);
+        m_given = 0;
         m_cursor = m_block.data();
         m_left = kBlock;
     }
 
+    void releaseSpare()
+    {
+        if (m_block.d_ptr())
+            m_block.d_ptr()->ref_.fetchAndSubRelaxed(kMostTexts - m_given);
+    }
+
     char16_t *convert(std::string_view utf8, char16_t *out)
     {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen ASCII bytes at a time, widened to sixteen UTF-16 units.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= utf8.size(); i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(utf8.data() + i));
+            if (_mm_movemask_epi8(bytes) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            out += 16;
+        }
+#endif
         // Most texts are ASCII, widened as they are read; from the first other byte on, the
         // decoder takes the rest.
-        for (std::size_t i = 0; i < utf8.size(); ++i) {
+        for (; i < utf8.size(); ++i) {
             const auto byte = static_cast<unsigned char>(utf8[i]);
             if (byte >= 0x80) {
                 const QByteArrayView rest(utf8.data() + i, qsizetype(utf8.size() - i));
@@ -470,6 +544,7 @@ private:
     }
 
     QString::DataPointer m_block; // holds the current block while texts are cut from it
+    int m_given = 0;              // texts cut from the current block
     char16_t *m_cursor = nullptr;
     qsizetype m_left = 0;
     // As QString::fromUtf8: a U+FEFF that starts a text is dropped, one further on is kept.
@@ -495,23 +570,21 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
         return m_arena->make(utf8);
     // The views point into the parser's buffers, which hold every text of the document until
     // the walk ends, as long as this row does.
-    for (std::size_t i = 0; i < cache.used; ++i) {
-        const std::string_view seen = cache.entries[i].first;
-        if (seen.size() == utf8.size() && seen.front() == utf8.front() && seen == utf8) {
-            ++cache.hits;
-            return cache.entries[i].second;
-        }
+    const auto byte = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
+    const std::size_t last = utf8.size() - 1;
+    const std::size_t hash = utf8.size() * 131 + byte(0) * 31 + byte(last) * 7 + byte(last / 2);
+    auto &slot = cache.entries[hash & (TextCache::kSize - 1)];
+    if (slot.first.size() == utf8.size() && std::memcmp(slot.first.data(), utf8.data(), utf8.size()) == 0) {
+        ++cache.hits;
+        return slot.second;
     }
     QString text = m_arena->make(utf8);
     if (++cache.misses > 64 && cache.misses > cache.hits) {
         cache.off = true;
         cache.entries = {};
-        cache.used = 0;
         return text;
     }
-    cache.entries[cache.next] = {utf8, text};
-    cache.next = (cache.next + 1) % TextCache::kSize;
-    cache.used = std::max(cache.used, cache.next == 0 ? TextCache::kSize : cache.next);
+    slot = {utf8, text};
     return text;
 }
 
@@ -529,7 +602,7 @@ const JsonRowValue *JsonRow::find(QStringView key) const
 {
     const std::size_t call = m_lookupCount++;
     int index;
-    if (call < m_lookups.size() && QStringView(m_lookups[call].key) == key) {
+    if (call < m_lookups.size() && sameText(m_lookups[call].key, key)) {
         index = m_lookups[call].index;
     } else {
         index = scan(key);
@@ -576,9 +649,9 @@ public:
             const std::string_view token = unwrap(value.raw_json_token());
             // A key without escapes is its own text in the document: no copy to unescape it.
             const char *keyStart = field.key().raw();
-            const char *keyEnd = static_cast<const char *>(std::memchr(keyStart, '"', std::size_t(token.data() - keyStart)));
-            if (keyEnd && !std::memchr(keyStart, '\\', std::size_t(keyEnd - keyStart))) {
-                member.key = std::string_view(keyStart, std::size_t(keyEnd - keyStart));
+            const char *closing = keyEnd(keyStart, token.data());
+            if (closing && !hasBackslash(keyStart, std::size_t(closing - keyStart))) {
+                member.key = std::string_view(keyStart, std::size_t(closing - keyStart));
             } else if (auto error = field.unescaped_key().get(member.key)) {
                 fail(error);
             }
@@ -605,7 +678,7 @@ private:
             const std::string_view raw = trimmed(token);
             if (raw.size() >= 2 && raw.back() == '"') {
                 const std::string_view inner = raw.substr(1, raw.size() - 2);
-                if (!std::memchr(inner.data(), '\\', inner.size())) {
+                if (!hasBackslash(inner.data(), inner.size())) {
                     out.m_utf8 = inner;
                     return;
                 }
@@ -647,9 +720,50 @@ private:
     }
 };
 
+namespace {
+
+// The row reader's parser, kept from one list to the next: its buffers grow to the largest list
+// once and are reused by every later load (a product reload reads megabytes again), instead of
+// being allocated and touched page by page each time. A walk started from inside another walk's
+// visitor gets a parser of its own.
+class RowParser
+{
+public:
+    RowParser()
+    {
+        if (s_busy)
+            m_own = std::make_unique<simdjson::ondemand::parser>();
+        else
+            s_busy = true;
+    }
+    ~RowParser()
+    {
+        if (!m_own)
+            s_busy = false;
+    }
+    RowParser(const RowParser &) = delete;
+    RowParser &operator=(const RowParser &) = delete;
+
+    simdjson::ondemand::parser &get() { return m_own ? *m_own : shared(); }
+
+private:
+    static simdjson::ondemand::parser &shared()
+    {
+        static thread_local simdjson::ondemand::parser parser;
+        return parser;
+    }
+    static thread_local bool s_busy;
+    std::unique_ptr<simdjson::ondemand::parser> m_own;
+};
+
+thread_local bool RowParser::s_busy = false;
+
+} // namespace
+
 JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit)
 {
-    simdjson::ondemand::parser parser;
+    RowParser rowParser;
+    simdjson::ondemand::parser &parser = rowParser.get();
     simdjson::ondemand::document document;
     if (auto error = parser.iterate(paddedView(utf8)).get(document))
         fail(error);

@@ -172,13 +172,12 @@ private:
 
     // Texts already made for a member's place in the rows: a list repeats a few values (units,
     // departments, category names) across thousands of rows, and those share one QString
-    // instead of allocating each time. A place whose values keep changing stops looking.
+    // instead of allocating each time. A place whose values keep changing stops looking. Each
+    // text has one slot, chosen by a cheap hash of its bytes, so a look-up is one comparison.
     struct TextCache
     {
-        static constexpr std::size_t kSize = 16;
+        static constexpr std::size_t kSize = 64; // a power of two
         std::array<std::pair<std::string_view, QString>, kSize> entries;
-        std::size_t used = 0;
-        std::size_t next = 0;
         std::size_t hits = 0;
         std::size_t misses = 0;
         bool off = false;

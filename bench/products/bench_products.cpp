@@ -118,20 +118,32 @@ int main(int argc, char **argv)
         touchAll(body, bareRows);
     };
     const auto full = []() -> QCoro::Task<> { co_await ProdRepository().retornaJson(nullptr, false); };
+    // The start-up load finds the lists empty; a reload also lets go of the rows it replaces.
+    // The first-load rounds empty the lists before the clock starts, so that they time what the
+    // start-up does; the reload rounds time the replacement as well.
+    const auto emptyLists = [] {
+        ProdRepository::prodsShow.show(RecordSnapshot<Prods>());
+        ProdRepository::prods.clear();
+    };
 
     // One of each first, so that the simulator's cached answer and the connection are warm.
     timeOnce(bare);
     timeOnce(full);
-    std::vector<double> bareTimes, fullTimes;
+    std::vector<double> bareTimes, fullTimes, reloadTimes;
     for (int i = 0; i < runs; ++i) {
         bareTimes.push_back(timeOnce(bare));
+        emptyLists();
         fullTimes.push_back(timeOnce(full));
+        bareTimes.push_back(timeOnce(bare));
+        reloadTimes.push_back(timeOnce(full));
     }
 
     std::printf("produtos: %zu linhas, %lld bytes, %d execuções (mediana)\n", ProdRepository::prods->size(), qlonglong(bytes), runs);
-    const double floorMs = median(bareTimes), fullMs = median(fullTimes);
+    const double floorMs = median(bareTimes), fullMs = median(fullTimes), reloadMs = median(reloadTimes);
     std::printf("base: QNAM + simdjson (cada valor):  %8.1f ms (%zu linhas)\n", floorMs, bareRows);
-    std::printf("ProdRepository::retornaJson total:  %8.1f ms (preenchida e ordenada)\n", fullMs);
+    std::printf("ProdRepository::retornaJson, recarga: %7.1f ms (substitui a lista anterior; razão %.2f)\n", reloadMs,
+                reloadMs / floorMs);
+    std::printf("ProdRepository::retornaJson total:  %8.1f ms (preenchida e ordenada, listas vazias antes)\n", fullMs);
     std::printf("razão: %.2f (meta <= 1.5)\n", fullMs / floorMs);
     return 0;
 }

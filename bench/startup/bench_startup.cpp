@@ -38,8 +38,8 @@
 namespace {
 
 // The start-up reads whose bodies the floor fetches: everything the terminal downloads before its
-// home screen asks for the open comandas.
-const char *const startupFunctions[] = {"func_GetFuncionarios", "func_GetCategorias", "func_GetProdutos",
+// home screen asks for the open comandas, the server time included.
+const char *const startupFunctions[] = {"getservertime", "func_GetFuncionarios", "func_GetCategorias", "func_GetProdutos",
                                         "func_GetConfiguracao", "func_GetConfigMobile", "func_GetBarrasVinculadas",
                                         "func_GetProdutoTara", "func_GetEnroll"};
 const char *const homeFunction = "func_MostrarComandasAbertas";

@@ -138,6 +138,27 @@ private slots:
         QCOMPARE(notAList.kindName, QStringLiteral("Map"));
     }
 
+    void rowKeysAreFoundWhateverTheirSpacing_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("compact") << QByteArray("[{\"k\":\"a\",\"q\\\"x\":1,\"\":\"e\",\"\\u00e7\":\"c\"}]");
+        QTest::newRow("blanks around the colon") << QByteArray("[{ \"k\" : \"a\" ,\n\t\"q\\\"x\"\r\n:\t1 , \"\" :\"e\", \"\\u00e7\" : \"c\" }]");
+        QTest::newRow("key ending in a backslash pair") << QByteArray("[{\"z\\\\\":\"w\",\"k\":\"a\",\"q\\\"x\":1,\"\":\"e\",\"\\u00e7\":\"c\"}]");
+    }
+
+    void rowKeysAreFoundWhateverTheirSpacing()
+    {
+        // A key is read where it stands in the text, between its quotes, unless it holds an
+        // escape; blanks around the colon must not change which key a value belongs to.
+        QFETCH(QByteArray, json);
+        QStringList seen;
+        forEachRow(JsonBytes(json), [&](const JsonRow &row) {
+            for (QStringView key : {QStringView(u"k"), QStringView(u"q\"x"), QStringView(u""), QStringView(u"\u00e7")})
+                seen << (row.find(key) ? row.find(key)->toText() : QStringLiteral("-"));
+        });
+        QCOMPARE(seen, (QStringList{"a", "1", "e", "c"}));
+    }
+
     void rowTextsAreOrdinaryStrings()
     {
         // Texts of many rows share blocks; each must still behave as a QString of its own: outlive

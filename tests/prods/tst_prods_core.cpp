@@ -47,6 +47,8 @@ private slots:
     void shortest();
     void orders();
     void codeOrderRefusesAWrongCode();
+    void codeOrderReadsWholeNumbers_data();
+    void codeOrderReadsWholeNumbers();
     void search_data();
     void search();
     void tables_data();
@@ -116,6 +118,35 @@ void TestProdsCore::codeOrderRefusesAWrongCode()
     RecordList<Prods> list{prod("10", "a"), prod("12a", "b"), prod("9", "c")};
     QVERIFY_THROWS_EXCEPTION(std::exception, prod_order::byCode(list));
     QCOMPARE(codes(list), (QStringList{"10", "12a", "9"}));
+}
+
+void TestProdsCore::codeOrderReadsWholeNumbers_data()
+{
+    QTest::addColumn<QStringList>("arrived");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("leading zeros") << QStringList{"0012", "7", "100"} << QStringList{"7", "0012", "100"};
+    QTest::newRow("sign and blanks") << QStringList{"+3", " 2", "-1"} << QStringList{"-1", " 2", "+3"};
+    QTest::newRow("more than eighteen digits") << QStringList{"1000000000000000000", "999999999999999999", "5"}
+                                               << QStringList{"5", "999999999999999999", "1000000000000000000"};
+    QTest::newRow("equal codes keep their order") << QStringList{"07", "7", "007"} << QStringList{"07", "7", "007"};
+    QTest::newRow("already in order") << QStringList{"1", "2", "30"} << QStringList{"1", "2", "30"};
+}
+
+void TestProdsCore::codeOrderReadsWholeNumbers()
+{
+    QFETCH(QStringList, arrived);
+    QFETCH(QStringList, sorted);
+    RecordList<Prods> list;
+    for (const QString &code : arrived)
+        list.push_back(prod(code, QString()));
+    // A list the load can share as it came is one the sort would leave as it is.
+    QCOMPARE(prod_order::isSortedByCode(list), arrived == sorted);
+    prod_order::byCode(list);
+    QCOMPARE(codes(list), sorted);
+
+    // A code that is no whole number fails the check as it fails the sort.
+    list.push_back(prod(QStringLiteral("12a"), QString()));
+    QVERIFY_THROWS_EXCEPTION(std::exception, prod_order::isSortedByCode(list));
 }
 
 void TestProdsCore::search_data()

@@ -23,14 +23,20 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     // What prods becomes once every row has been read: sorted, or in the server's order when a
     // code is not a number.
     std::optional<RecordList<Prods>> loaded;
+    // The server's order is already the order by code: prods and the new list then share one
+    // snapshot instead of a sorted copy.
+    bool inOrder = false;
     bool readWhole = false;
     try {
         auto rowsRead = rules::readRows<Prods>(StoreServer::replyJson(response));
         *fresh = std::move(rowsRead.rows);
         rowsRead.rethrowFailure();
         readWhole = true;
-        loaded = *fresh;
-        prod_order::byCode(*loaded);
+        inOrder = prod_order::isSortedByCode(*fresh);
+        if (!inOrder) {
+            loaded = *fresh;
+            prod_order::byCode(*loaded);
+        }
     } catch (...) {
         // A code that is not a number leaves prods in the server's order.
         if (readWhole && !loaded)
@@ -47,6 +53,8 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     // sorted rows are then never seen, and publishing them would only swap the list twice.
     if (loaded && !prodsShow.follows(prods))
         prods.replace(std::move(*loaded));
+    else if (inOrder && !prodsShow.follows(prods))
+        prods.replace(RecordSnapshot<Prods>(fresh));
     const RecordSnapshot<Prods> shown = std::move(fresh);
     attProdsShow(shown);
     co_return shown;
