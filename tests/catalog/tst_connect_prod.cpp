@@ -153,7 +153,7 @@ private slots:
     {
         QVERIFY(m_sim.setFault(QStringLiteral("func_GetProdutos"), catalogtest::answering(kOddProducts)));
         // A code that is no number cannot be sorted by: the load in the server's order takes it.
-        datatest::run(ProdRepository().retornaJson(ProdRepository::Ordem::DoServidor));
+        datatest::run(ProdRepository().retornaJson(nullptr, false, ProdRepository::Ordem::DoServidor));
         QVERIFY(m_sim.clearFaults());
         UiFixture ui;
         connect_prod *screen = open(ui);

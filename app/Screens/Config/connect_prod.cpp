@@ -204,7 +204,7 @@ QCoro::Task<bool> connect_prodState::reload(quint64 generation)
     bool ok = false;
     try {
         QCoro::Task<RecordSnapshot<Prods>> task =
-            m_reads.run([] { return ProdRepository().retornaJson(ProdRepository::Ordem::DoServidor); });
+            m_reads.run([] { return ProdRepository().retornaJson(nullptr, false, ProdRepository::Ordem::DoServidor); });
         co_await task;
         ok = true;
     } catch (const std::exception &) {

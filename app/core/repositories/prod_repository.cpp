@@ -14,7 +14,7 @@ ProdsNotifier &ProdRepository::prodsShowNot()
     return prodsShow;
 }
 
-QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenContext *context, bool mostrarErro)
+QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenContext *context, bool mostrarErro, Ordem ordem)
 {
     const auto response =
         co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetProdutos"), QStringLiteral("/COD_TIPO_PROD in (0,4)")));
@@ -32,12 +32,20 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
         *fresh = std::move(rowsRead.rows);
         rowsRead.rethrowFailure();
         readWhole = true;
+        if (ordem == Ordem::DoServidor) {
+            prods.replace(RecordSnapshot<Prods>(fresh));
+            prodsShow = prods;
+            co_return prods.snapshot();
+        }
         inOrder = prod_order::isSortedByCode(*fresh);
         if (!inOrder) {
             loaded = *fresh;
             prod_order::byCode(*loaded);
         }
     } catch (...) {
+        // The settings' load is all or nothing.
+        if (ordem == Ordem::DoServidor)
+            throw;
         // A code that is not a number leaves prods in the server's order.
         if (readWhole && !loaded)
             loaded = *fresh;
@@ -57,19 +65,6 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
         prods.replace(RecordSnapshot<Prods>(fresh));
     const RecordSnapshot<Prods> shown = std::move(fresh);
     attProdsShow(shown);
-    co_return shown;
-}
-
-QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(Ordem ordem)
-{
-    if (ordem == Ordem::PorCodigo)
-        co_return co_await retornaJson(nullptr, false);
-    const auto response =
-        co_await StoreServer::get(StoreServer::address(QStringLiteral("func_GetProdutos"), QStringLiteral("/COD_TIPO_PROD in (0,4)")));
-    RecordList<Prods> rows = rules::readAll<Prods>(StoreServer::replyJson(response));
-    prods.replace(std::move(rows));
-    prodsShow = prods;
-    RecordSnapshot<Prods> shown = prods.snapshot();
     co_return shown;
 }
 

@@ -42,13 +42,13 @@ public:
     // is true, its text is shown in a dialog over `context` and the load goes on with the rows
     // read before the failure. While prodsShow shows prods itself, prods ends in the server's
     // order, since attProdsShow refills the list prodsShow refers to.
-    QCoro::Task<RecordSnapshot<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true);
-
-    // The same load for the settings screens, in the server's order and all or nothing: once
-    // every row has been read, `prods` holds them unsorted and prodsShow shows `prods` itself;
-    // any failure reaches the caller with both lists as they were.
+    //
+    // `DoServidor` is the load of the settings screens, in the server's order and all or nothing:
+    // once every row has been read, `prods` holds them unsorted and prodsShow shows `prods`
+    // itself; any failure reaches the caller with both lists as they were, whatever `mostrarErro`.
     enum class Ordem { PorCodigo, DoServidor };
-    QCoro::Task<RecordSnapshot<Prods>> retornaJson(Ordem ordem);
+    QCoro::Task<RecordSnapshot<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true,
+                                                   Ordem ordem = Ordem::PorCodigo);
 
     // Puts `list` into whatever list prodsShow refers to: `prods` itself when it follows it,
     // else its own list. One swap, one signal.
