@@ -103,6 +103,15 @@ private:
             return !window.empty() && window.back() == value && SerialBall::peso.isEmpty();
         });
     }
+    // The scale sends 0.250, 0.251 and 0.250 kg; true once the screen took each of them.
+    bool feedSteady(AddProd_Screen *screen)
+    {
+        for (const QByteArray kg : {"0.250", "0.251", "0.250"}) {
+            if (!feed(screen, kg))
+                return false;
+        }
+        return true;
+    }
     QStringList inserts() { return bodiesOf(m_sim, QStringLiteral("func_InserirComanda")); }
 
     QTemporaryDir m_support;
@@ -451,8 +460,7 @@ void TestWeighing::typedQuantityIsNotAWeight()
     QVERIFY(connectScale());
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
     QVERIFY(ready(0));
-    for (const QByteArray kg : {"0.250", "0.251", "0.250"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     screen->keyboard()->tap(QStringLiteral("5"));
     QCOMPARE(AddProd_ScreenState::addController().text(), QStringLiteral("5"));
@@ -602,8 +610,7 @@ void TestWeighing::confirmPostsTheWeightAndClosingClearsTheScale()
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("31"));
     QPointer<AddProd_Screen> guard = screen;
     QVERIFY(ready(40));
-    for (const QByteArray kg : {"0.250", "0.251", "0.250"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     screen->confirmButton()->click();
     QVERIFY(until([&] { return !guard; }));
@@ -630,8 +637,7 @@ void TestWeighing::labelWithoutHostIsLoggedAndShown()
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
     QPointer<AddProd_Screen> guard = screen;
     QVERIFY(ready(0));
-    for (const QByteArray kg : {"0.250", "0.251", "0.250"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     screen->confirmButton()->click();
     QVERIFY(until([&] { return !guard; }));

@@ -11,6 +11,7 @@
 #include "Screens/cmd_auth_dialog.h"
 #include "Screens/cmd_items.h"
 #include "Screens/cmd_screen.h"
+#include "cmd_seed.h"
 #include "core/repositories/func_repository.h"
 #include "core/services/bio_service.h"
 #include "fake_fingerprint.h"
@@ -35,50 +36,21 @@ namespace {
 
 using storesim::Json;
 
+// One unit at 5.00.
 QJsonObject item(const QString &documento, const QString &numero, const QString &descricao, int autonum)
 {
-    return QJsonObject{{"COD_PROD", "7"},         {"DESCRICAO", descricao},   {"FLG_UNIDADE_VENDA", "UN"},
-                       {"VLR_PRECO", "5.00"},     {"AUTONUM", QString::number(autonum)},
-                       {"VLR_QTDE", "1"},         {"DOCUMENTO", documento},   {"NUM_COMANDA", numero},
-                       {"DATA", "15/12/2025"},    {"HORA", "12:00:00"},       {"VLR_PRECO_CMD", "5.00"},
-                       {"ACRESCIMO", ""},         {"MESA", "0"},              {"CRE", "F"},
-                       {"OBS", ""},               {"STS_IMP_ITENS", "S"},     {"VLR_TOTAL", "5.00"},
-                       {"COD_VEND", "3"}};
-}
-
-QJsonObject comanda(const QString &documento, const QString &numero, const QJsonArray &itens)
-{
-    return QJsonObject{{"DOCUMENTO", documento}, {"NUM_COMANDA", numero}, {"DATA", "15/12/2025"},
-                       {"HORA", "12:00:00"},     {"MESA", "0"},           {"CONTATO", ""},
-                       {"itens", itens}};
+    return cmd_seed::item(documento, numero, "7", descricao, "UN", "5.00", "1", "5.00", "", autonum);
 }
 
 // The demo store (employee 1 may authorise removals, password 4321, badge 0001; employee 2 may
 // not, 1111, 0002) and two comandas: 60 with three items, 61 with one.
-QString writeSeed(const QTemporaryDir &dir)
+QString writeSeed()
 {
-    QFile demo(QStringLiteral(DEMO_SEED));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject seed = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonArray comandas = seed.value("comandas").toArray();
-    comandas.append(comanda("7060", "60",
-                            {item("7060", "60", "COXINHA", 9001), item("7060", "60", "PASTEL", 9002),
-                             item("7060", "60", "SUCO", 9003)}));
-    comandas.append(comanda("7061", "61", {item("7061", "61", "CAFÉ", 9011)}));
-    seed.insert("comandas", comandas);
-    const QString path = dir.filePath(QStringLiteral("seed.json"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(QJsonDocument(seed).toJson());
-    return path;
-}
-
-QTemporaryDir &seedDir()
-{
-    static QTemporaryDir dir;
-    return dir;
+    return cmd_seed::write(cmd_seed::dir(),
+                           {cmd_seed::comanda("7060", "60",
+                                              {item("7060", "60", "COXINHA", 9001), item("7060", "60", "PASTEL", 9002),
+                                               item("7060", "60", "SUCO", 9003)}),
+                            cmd_seed::comanda("7061", "61", {item("7061", "61", "CAFÉ", 9011)})});
 }
 
 std::shared_ptr<const Funcs> employee(const QString &code, const QString &senha)
@@ -106,7 +78,7 @@ class TestCmdRemoval : public QObject
 
 public:
     TestCmdRemoval()
-        : m_sim({QStringLiteral("--seed"), writeSeed(seedDir())})
+        : m_sim({QStringLiteral("--seed"), writeSeed()})
     {
     }
 
