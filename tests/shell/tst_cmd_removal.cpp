@@ -112,6 +112,8 @@ private:
     CmdAuthDialog *openAuth(ShellWindow &shell, Cmd_Screen *screen, int row);
     QWidget *top(ShellWindow &shell) const { return shell.topPage(); }
     void typeInto(Cmd_Screen *screen, const QString &codigo, const QString &senha);
+    // Employee 1, who may authorise removals, types its password and confirms.
+    void authorise(Cmd_Screen *screen, CmdAuthDialog *dialog);
     QStringList cancelBodies();
     QStringList itemNames(qint64 numero);
     void closeTop(ShellWindow &shell);
@@ -179,6 +181,12 @@ void TestCmdRemoval::typeInto(Cmd_Screen *screen, const QString &codigo, const Q
     screen->senhaController().setText(senha);
 }
 
+void TestCmdRemoval::authorise(Cmd_Screen *screen, CmdAuthDialog *dialog)
+{
+    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
+    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+}
+
 QStringList TestCmdRemoval::cancelBodies()
 {
     QStringList bodies;
@@ -232,8 +240,7 @@ void TestCmdRemoval::whatTheRemovalSends()
     QVERIFY(dialog);
     QCOMPARE(top(shell), dialog);
     QVERIFY(LoginModule::onBarcode);
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
 
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     QCOMPARE(cancelBodies(), QStringList{body});
@@ -265,8 +272,7 @@ void TestCmdRemoval::onlyItemIsJudgedOnTheServersList()
     QCOMPARE(m_sim.post(QStringLiteral("/datasnap/rest/tvesmar/func_InserirComanda/T"), insert).body,
              QByteArray(R"({"result":["777"]})"));
 
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     // Only the item shown went: the comanda and the other terminal's item stay.
     QCOMPARE(cancelBodies(), QStringList{R"([{"autonum":"9011","cod_fun_canc":"1"}])"});
@@ -307,8 +313,7 @@ void TestCmdRemoval::refusals()
     QCOMPARE(cancelBodies(), QStringList());
     QCOMPARE(itemNames(60).size(), 3);
     // Another try from the same dialog works.
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     QCOMPARE(cancelBodies().size(), 1);
 }
@@ -426,8 +431,7 @@ void TestCmdRemoval::doubleConfirmRemovesOnce()
     Cmd_Screen *screen = open(shell, 60, 3);
     CmdAuthDialog *dialog = openAuth(shell, screen, 0);
     QVERIFY(dialog);
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
     // The finger meanwhile is no third way in either.
     dialog->fingerprintButton()->trigger();
@@ -465,8 +469,7 @@ void TestCmdRemoval::heldItemSurvivesAReload()
     QTRY_COMPARE_WITH_TIMEOUT(screen->itens().size(), size_t(2), 5000);
     QCOMPARE(screen->itens().at(1)->descricao, QStringLiteral("SUCO"));
 
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     QCOMPARE(cancelBodies().last(), QStringLiteral(R"([{"autonum":"9002","cod_fun_canc":"1"}])"));
     QCOMPARE(itemNames(60), QStringList{"SUCO"});
@@ -505,8 +508,7 @@ void TestCmdRemoval::failedRequestsShowNothing()
     fault.contentType = reply.startsWith('<') ? QByteArrayLiteral("text/html") : QByteArrayLiteral("application/json");
     QVERIFY(m_sim.setFault(function, fault));
     platform::ConsoleCapture console;
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     if (title == u"<shown>") {
         QTRY_VERIFY_WITH_TIMEOUT(top(shell) != dialog, 5000);
         QCOMPARE(titleOf(top(shell)), QString());
@@ -531,8 +533,7 @@ void TestCmdRemoval::dismissedMeanwhileKeepsTheScreen()
     Cmd_Screen *screen = open(shell, 60, 3);
     CmdAuthDialog *dialog = openAuth(shell, screen, 0);
     QVERIFY(dialog);
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     // Taken away before the server answers.
     closeTop(shell);
     QCOMPARE(top(shell), static_cast<QWidget *>(screen));
