@@ -425,16 +425,7 @@ QCoro::Task<> AddProd_Screen::loadPresets()
 bool AddProd_Screen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_obsField && event->type() == QEvent::MouseButtonPress) {
-        QPointer<AddProd_Screen> self = this;
-        WindowsKeyboard::windowsKey(
-            m_obsController, this,
-            [self](std::function<void()> step) {
-                if (step)
-                    step();
-                if (self)
-                    self->redraw();
-            },
-            [] {});
+        WindowsKeyboard::windowsKey(m_obsController, this, screen_util::redrawing(this, &AddProd_Screen::redraw), [] {});
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -235,10 +235,7 @@ void AppConfigsScreen::redraw()
 
 QWidget *AppConfigsScreen::_buildDeviceSection()
 {
-    auto *contents = new QWidget;
-    auto *column = new QVBoxLayout(contents);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [contents, column] = config_layout::stack(8);
     const QString id = HostConfig::deviceId;
     column->addWidget(config_layout::infoField(QStringLiteral("ID do dispositivo"), id, [id] {
         if (QClipboard *clipboard = QGuiApplication::clipboard())
@@ -254,10 +251,7 @@ QWidget *AppConfigsScreen::_buildDeviceSection()
 
 QWidget *AppConfigsScreen::_buildPrintingSection()
 {
-    auto *contents = new QWidget;
-    auto *column = new QVBoxLayout(contents);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [contents, column] = config_layout::stack(8);
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("Lista de impressão utilizada neste dispositivo"));
     label->setWordWrap(true);
@@ -285,10 +279,7 @@ QWidget *AppConfigsScreen::_buildPrintingSection()
 
 QWidget *AppConfigsScreen::_buildNfcSection()
 {
-    auto *contents = new QWidget;
-    auto *column = new QVBoxLayout(contents);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [contents, column] = config_layout::stack(8);
     column->addWidget(config_layout::switchRow(QStringLiteral("Habilitar leitura de NFC?"),
                                                [this] { toggle(HostConfig::nfcAtivo); }, HostConfig::nfcAtivo));
     auto *hint = new QLabel(QStringLiteral("Vincule Tags NFC a números de comanda para facilitar a operação."));
@@ -309,10 +300,7 @@ QWidget *AppConfigsScreen::_buildNfcSection()
 
 QWidget *AppConfigsScreen::_buildAccessSection()
 {
-    auto *contents = new QWidget;
-    auto *column = new QVBoxLayout(contents);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto [contents, column] = config_layout::stack(6);
     auto add = [&](const QString &label, bool &option, bool enabled, const QString &noteWhileDisabled) {
         std::function<void()> action;
         if (enabled)
@@ -556,10 +544,7 @@ bool AppConfigsScreen::isReadableFile(const QString &path)
 QWidget *AppConfigsScreen::_buildSecondScreenSection()
 {
     const QString title = QStringLiteral("Segunda tela (cliente)");
-    auto *contents = new QWidget;
-    auto *column = new QVBoxLayout(contents);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [contents, column] = config_layout::stack(8);
     if (!m_second) {
         auto *busy = new QProgressBar;
         busy->setObjectName(QStringLiteral("secondScreenLoading"));
@@ -633,10 +618,7 @@ QWidget *AppConfigsScreen::_buildSecondScreenSection()
 
 QWidget *AppConfigsScreen::_buildEtiquetaSection()
 {
-    auto *contents = new QWidget;
-    auto *column = new QVBoxLayout(contents);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto [contents, column] = config_layout::stack(8);
     column->addWidget(config_layout::infoField(QStringLiteral("Layout da etiqueta (.xml / .bld)"),
                                                m_layout.isEmpty() ? kLoading : m_layout));
     auto *buttons = new QHBoxLayout;

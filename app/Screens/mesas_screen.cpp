@@ -35,28 +35,7 @@ QCoro::Task<> quietly(QCoro::Task<> task)
 // The logout question: "Não" answers false, "Sim" true.
 QWidget *question()
 {
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("mesasQuestion"));
-    box->setStyleSheet(QStringLiteral("QFrame#mesasQuestion { background: white; border-radius: 16px; } QLabel { color: black; }"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 16);
-    auto *text = new QLabel(QStringLiteral("Tem certeza que deseja sair?"));
-    QFont font = text->font();
-    font.setPixelSize(24);
-    text->setFont(font);
-    column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (auto [label, answer] : {std::pair{"Não", false}, std::pair{"Sim", true}}) {
-        auto *button = new QPushButton(QString::fromUtf8(label));
-        button->setObjectName(answer ? QStringLiteral("mesasSim") : QStringLiteral("mesasNao"));
-        button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        QObject::connect(button, &QPushButton::clicked, box, [box, answer] { Navigation::popOwn(box, answer); });
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
-    return box;
+    return screen_util::yesNoBox(QStringLiteral("mesas"), QStringLiteral("Tem certeza que deseja sair?"), 24);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Screens/nfe_comandas.h"
 
+#include "Screens/screen_util.h"
 #include "Widgets/navigation.h"
 #include "Widgets/windows_keyboard.h"
 #include "core/services/nfc_remote_service.h"
@@ -247,16 +248,7 @@ bool Nfe_comandas::eventFilter(QObject *watched, QEvent *event)
 {
     // A tap on the comanda field opens the on-screen keyboard; submitting it runs the link.
     if (watched == m_field && event->type() == QEvent::MouseButtonRelease) {
-        QPointer<Nfe_comandas> self = this;
-        WindowsKeyboard::windowsKey(
-            comandaController, this,
-            [self](std::function<void()> step) {
-                if (step)
-                    step();
-                if (self)
-                    self->redraw();
-            },
-            [] {});
+        WindowsKeyboard::windowsKey(comandaController, this, screen_util::redrawing(this, &Nfe_comandas::redraw), [] {});
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,14 +1,20 @@
 #pragma once
-// Helpers the order screens share: sizes scaled to the screen rounded to whole pixels, and tasks a
+// Helpers the order screens share: sizes scaled to the screen rounded to whole pixels, tasks a
 // screen starts and forgets (from a tap, on arrival) whose failure is written to the console
-// rather than escaping the event loop.
+// rather than escaping the event loop, the on-screen keyboard's redraw of a screen, and the
+// "Não"/"Sim" question box.
 
+#include "Widgets/windows_keyboard.h"
 #include "platform/console.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <cmath>
 #include <exception>
+#include <functional>
+
+class QWidget;
 
 namespace screen_util {
 
@@ -27,5 +33,25 @@ inline QCoro::Task<> quietly(QString tag, QCoro::Task<> task)
         platform::console(QLatin1Char('[') + tag + QStringLiteral("] ") + QString::fromUtf8(error.what()));
     }
 }
+
+// The keyboard's redraw for `screen`: runs each key's step, then `draw` on the screen while it
+// lives.
+template<typename Screen, typename Draw>
+WindowsKeyboard::Redraw redrawing(Screen *screen, Draw draw)
+{
+    return [self = QPointer<Screen>(screen), draw](std::function<void()> step) {
+        if (step)
+            step();
+        if (self)
+            std::invoke(draw, self.data());
+    };
+}
+
+// A white box asking `text` (at `pixelSize`) with "Não" and "Sim" buttons, for a dialog route:
+// "Não" closes it with false, "Sim" with true. The box is `<prefix>Question`, the buttons
+// `<prefix>Nao` and `<prefix>Sim`; `textName` names the text and `buttonStyle` styles the
+// buttons when given.
+QWidget *yesNoBox(const QString &prefix, const QString &text, int pixelSize, const QString &textName = {},
+                  const QString &buttonStyle = {});
 
 } // namespace screen_util

@@ -2,6 +2,7 @@
 
 #include "BaseConfigs/local_cmd.h"
 #include "Screens/prod_grid.h"
+#include "Screens/screen_util.h"
 #include "Screens/shell_assets.h"
 #include "Widgets/bizerba_tara_inset.h"
 #include "Widgets/navigation.h"
@@ -117,13 +118,7 @@ bool SearchProdScreen::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field && event->type() == QEvent::MouseButtonPress) {
         QPointer<SearchProdScreen> self = this;
         WindowsKeyboard::windowsKey(
-            m_texto, this,
-            [self](std::function<void()> step) {
-                if (step)
-                    step();
-                if (self)
-                    self->update();
-            },
+            m_texto, this, screen_util::redrawing(this, [](SearchProdScreen *screen) { screen->update(); }),
             [self] {
                 if (self)
                     self->filtrar();

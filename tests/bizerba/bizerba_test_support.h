@@ -46,6 +46,42 @@ struct HostFixture
     }
 };
 
+// The texts the stand-in printer received through PrintNormal, in order.
+inline QStringList printed()
+{
+    QStringList out;
+    for (const QString &line : SimFixture::lines()) {
+        if (line.contains(QStringLiteral("PrintNormal")))
+            out << line;
+    }
+    return out;
+}
+
+// The calls that reach the host on `hostEnd`, with their arguments, in order; the real dispatcher
+// answers them.
+struct CallRecorder
+{
+    QList<engine::MethodCall> calls;
+    engine::MethodChannel channel;
+    explicit CallRecorder(engine::BinaryMessenger *hostEnd)
+        : channel(hostEnd, BizerbaChannelName)
+    {
+        channel.setMethodCallHandler([this](const engine::MethodCall &call, engine::MethodReply reply) {
+            calls << call;
+            HandleBizerbaCall(call, reply);
+        });
+    }
+    // The methods called, those that begin with `prefix` when one is given.
+    QStringList methods(const QString &prefix = {}) const
+    {
+        QStringList out;
+        for (const auto &c : calls)
+            if (c.method.startsWith(prefix))
+                out << c.method;
+        return out;
+    }
+};
+
 // The main context with no host behind it: every call answers not-implemented.
 struct MissingHostFixture
 {

@@ -16,17 +16,6 @@
 
 namespace {
 
-// The texts the printer received through PrintNormal, in order.
-QStringList printed()
-{
-    QStringList out;
-    for (const QString &line : SimFixture::lines()) {
-        if (line.contains(QStringLiteral("PrintNormal")))
-            out << line;
-    }
-    return out;
-}
-
 struct Picker : FilePicker
 {
     QString answer;

@@ -35,27 +35,7 @@ std::shared_ptr<const CmdProds> item(const QString &descricao, const QString &qt
     return p;
 }
 
-// The calls that reach the host, with their arguments; the real dispatcher answers them.
-struct Recorder
-{
-    QList<engine::MethodCall> calls;
-    engine::MethodChannel channel;
-    explicit Recorder(engine::BinaryMessenger *hostEnd)
-        : channel(hostEnd, BizerbaChannelName)
-    {
-        channel.setMethodCallHandler([this](const engine::MethodCall &call, engine::MethodReply reply) {
-            calls << call;
-            HandleBizerbaCall(call, reply);
-        });
-    }
-    QStringList methods() const
-    {
-        QStringList out;
-        for (const auto &c : calls)
-            out << c.method;
-        return out;
-    }
-};
+using Recorder = CallRecorder;
 
 struct FixedHost
 {

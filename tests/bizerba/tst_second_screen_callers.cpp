@@ -30,26 +30,11 @@ using engine::Value;
 
 namespace {
 
-struct Recorder
+// The customer-screen calls only.
+struct Recorder : CallRecorder
 {
-    QList<engine::MethodCall> calls;
-    engine::MethodChannel channel;
-    explicit Recorder(engine::BinaryMessenger *hostEnd)
-        : channel(hostEnd, BizerbaChannelName)
-    {
-        channel.setMethodCallHandler([this](const engine::MethodCall &call, engine::MethodReply reply) {
-            calls << call;
-            HandleBizerbaCall(call, reply);
-        });
-    }
-    QStringList methods() const
-    {
-        QStringList out;
-        for (const auto &c : calls)
-            if (c.method.startsWith(QLatin1String("secondScreen")))
-                out << c.method;
-        return out;
-    }
+    using CallRecorder::CallRecorder;
+    QStringList methods() const { return CallRecorder::methods(QStringLiteral("secondScreen")); }
     Value lastPayload() const
     {
         for (auto it = calls.rbegin(); it != calls.rend(); ++it)

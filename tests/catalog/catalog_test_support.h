@@ -1,6 +1,6 @@
 #pragma once
-// Pieces shared by the catalogue screen tests: the store lists loaded from the simulator, a
-// picker that answers at once, taps on tiles, and the bodies posted.
+// Pieces shared by the catalogue screen tests: the simulated store they start with, the store
+// lists loaded from it, a picker that answers at once, taps on tiles, and the bodies posted.
 
 #include "config_test_support.h"
 
@@ -13,6 +13,14 @@
 #include <QTest>
 
 namespace catalogtest {
+
+// Preferences in `support`, the source tree's assets, and the terminal pointed at `sim`, started.
+// False when the simulator does not start.
+inline bool startStore(const QTemporaryDir &support, StoreSimFixture &sim)
+{
+    configtest::useSourceAssets();
+    return datatest::startStore(support, sim);
+}
 
 inline void loadCats()
 {

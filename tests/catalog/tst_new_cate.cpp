@@ -38,10 +38,7 @@ class TestNewCate : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        platform::AppContext::setFallbackAssetsPath(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR));
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(catalogtest::startStore(m_support, m_sim));
         // A small picture on disk to pick.
         QImage image(40, 30, QImage::Format_ARGB32);
         image.fill(QColor(200, 60, 20, 200));

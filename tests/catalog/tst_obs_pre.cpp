@@ -43,10 +43,7 @@ class TestObsPre : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        platform::AppContext::setFallbackAssetsPath(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR));
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(catalogtest::startStore(m_support, m_sim));
     }
 
     void init() { QVERIFY(m_sim.reset()); }

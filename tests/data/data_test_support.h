@@ -39,6 +39,18 @@ void pointAt(const Simulator &sim)
     HostConfig::banco = QStringLiteral("T");
 }
 
+// Keeps the test's preferences in `support`, starts `sim` and points the terminal at it; false
+// when the simulator does not start.
+template<typename Simulator>
+bool startStore(const QTemporaryDir &support, Simulator &sim)
+{
+    isolatePreferences(support);
+    if (!sim.start())
+        return false;
+    pointAt(sim);
+    return true;
+}
+
 // The type name of the failure `call` throws, or "" when it does not throw.
 template<typename Call>
 QString failureOf(Call &&call)

@@ -103,6 +103,16 @@ private:
             return !window.empty() && window.back() == value && SerialBall::peso.isEmpty();
         });
     }
+    // The scale sends `kg`, one gram more, and `kg` again; true once the screen took each.
+    bool feedSteady(AddProd_Screen *screen, const QByteArray &kg = "0.250")
+    {
+        const QByteArray more = QByteArray::number(kg.toDouble() + 0.001, 'f', 3);
+        for (const QByteArray &reading : {kg, more, kg}) {
+            if (!feed(screen, reading))
+                return false;
+        }
+        return true;
+    }
     QStringList inserts() { return bodiesOf(m_sim, QStringLiteral("func_InserirComanda")); }
 
     QTemporaryDir m_support;
@@ -346,8 +356,7 @@ void TestWeighing::tareReachesTheScaleBeforeAnyWeightCounts()
     QVERIFY(screen->pesagem().filtroPeso().janela().empty());
     QCOMPARE(screen->quantityField()->text(), QStringLiteral("1"));
     QVERIFY(ready(40));
-    for (const QByteArray kg : {"0.500", "0.501", "0.500"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen, "0.500"));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
 
     // Someone else writes another tare to the scale: the stable weight is void at once.
@@ -360,8 +369,7 @@ void TestWeighing::tareReachesTheScaleBeforeAnyWeightCounts()
     run(600);
     QVERIFY(!screen->confirmButton()->isEnabled());
     QVERIFY(ready(40));
-    for (const QByteArray kg : {"0.400", "0.401", "0.400"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen, "0.400"));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     QCOMPARE(screen->quantityField()->text(), QStringLiteral("0.400"));
 }
@@ -411,8 +419,7 @@ void TestWeighing::stoppedAndStaleWeightsTurnConfirmOff()
     QVERIFY(connectScale());
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
     QVERIFY(ready(0));
-    for (const QByteArray kg : {"0.350", "0.351", "0.350"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen, "0.350"));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     platform::ConsoleCapture console;
     std::unique_ptr<ScaleSim> other;
@@ -451,8 +458,7 @@ void TestWeighing::typedQuantityIsNotAWeight()
     QVERIFY(connectScale());
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
     QVERIFY(ready(0));
-    for (const QByteArray kg : {"0.250", "0.251", "0.250"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     screen->keyboard()->tap(QStringLiteral("5"));
     QCOMPARE(AddProd_ScreenState::addController().text(), QStringLiteral("5"));
@@ -472,8 +478,7 @@ void TestWeighing::screenBelowPausesAndWeighsAgain()
     QVERIFY(connectScale());
     AddProd_Screen *a = open(*m_ui, QStringLiteral("30"));
     QVERIFY(ready(0));
-    for (const QByteArray kg : {"0.350", "0.351", "0.350"})
-        QVERIFY(feed(a, kg));
+    QVERIFY(feedSteady(a, "0.350"));
     QTRY_VERIFY(a->confirmButton()->isEnabled());
     // A scan opens another add-product screen above: it has the scale; the one below asks nothing.
     m_ui->clock.advance(1000);
@@ -493,8 +498,7 @@ void TestWeighing::screenBelowPausesAndWeighsAgain()
     QVERIFY(!a->confirmButton()->isEnabled());
     QCOMPARE(a->quantityField()->text(), QStringLiteral("0.350"));
     QVERIFY(until([&] { return m_scale->requests() > paused + 1; }));
-    for (const QByteArray kg : {"0.420", "0.421", "0.420"})
-        QVERIFY(feed(a, kg));
+    QVERIFY(feedSteady(a, "0.420"));
     QTRY_VERIFY(a->confirmButton()->isEnabled());
     QCOMPARE(a->quantityField()->text(), QStringLiteral("0.420"));
 }
@@ -504,8 +508,7 @@ void TestWeighing::liveWeightPanelTakesTheScale()
     QVERIFY(connectScale());
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
     QVERIFY(ready(0));
-    for (const QByteArray kg : {"0.350", "0.351", "0.350"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen, "0.350"));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     // The scale settings open over the screen: their panel alone reads the scale.
     auto panel = std::make_unique<PesoBalancaAoVivo>([] { return true; });
@@ -521,8 +524,7 @@ void TestWeighing::liveWeightPanelTakesTheScale()
     panel.reset();
     run(600);
     QVERIFY(!screen->confirmButton()->isEnabled());
-    for (const QByteArray kg : {"0.420", "0.421", "0.420"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen, "0.420"));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     QCOMPARE(screen->quantityField()->text(), QStringLiteral("0.420"));
 }
@@ -602,8 +604,7 @@ void TestWeighing::confirmPostsTheWeightAndClosingClearsTheScale()
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("31"));
     QPointer<AddProd_Screen> guard = screen;
     QVERIFY(ready(40));
-    for (const QByteArray kg : {"0.250", "0.251", "0.250"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     screen->confirmButton()->click();
     QVERIFY(until([&] { return !guard; }));
@@ -630,8 +631,7 @@ void TestWeighing::labelWithoutHostIsLoggedAndShown()
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
     QPointer<AddProd_Screen> guard = screen;
     QVERIFY(ready(0));
-    for (const QByteArray kg : {"0.250", "0.251", "0.250"})
-        QVERIFY(feed(screen, kg));
+    QVERIFY(feedSteady(screen));
     QTRY_VERIFY(screen->confirmButton()->isEnabled());
     screen->confirmButton()->click();
     QVERIFY(until([&] { return !guard; }));

@@ -18,20 +18,6 @@
 
 using namespace prods_test;
 
-namespace {
-
-QStringList printed()
-{
-    QStringList out;
-    for (const QString &line : SimFixture::lines()) {
-        if (line.contains(QStringLiteral("PrintNormal")))
-            out << line;
-    }
-    return out;
-}
-
-} // namespace
-
 class TestWeighingBizerba : public QObject
 {
     Q_OBJECT

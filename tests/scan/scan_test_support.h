@@ -1,17 +1,25 @@
 #pragma once
 // Fakes shared by the scan, fingerprint and NFC tests: a screen context that records its dialogs
-// (and whether `modal` was set while each was open), and order routes that record what they
-// were asked to open.
+// (and whether `modal` was set while each was open), order routes that record what they were
+// asked to open, and a few turns of the event loop.
 
 #include "BarcodeScan/barcode.h"
 #include "platform/async.h"
 #include "platform/order_routes.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 namespace scantest {
+
+// Lets what the last step queued run: a few turns of the event loop.
+inline void spin()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
 
 class RecordingContext : public platform::ModalContext
 {

@@ -60,6 +60,18 @@ class TestBioService : public QObject
         return *done;
     }
 
+    // An identification that fails identifies nobody and leaves the fingerprint dialog open
+    // (closed here, for the next case).
+    void identificationFailsWithTheDialogOpen()
+    {
+        scantest::RecordingContext context;
+        QVERIFY(!runIdentification(context));
+        QVERIFY(m_routes->lastDialog->isOpen());
+        QCOMPARE(BioService::codFun, QString());
+        m_routes->lastDialog->close();
+        QCoreApplication::processEvents();
+    }
+
 private slots:
     void init()
     {
@@ -176,23 +188,13 @@ private slots:
     void failedCaptureLeavesTheDialogOpen()
     {
         m_readers->capture = FakeFingerprintReaders::Capture::Fail;
-        scantest::RecordingContext context;
-        QVERIFY(!runIdentification(context));
-        QVERIFY(m_routes->lastDialog->isOpen());
-        QCOMPARE(BioService::codFun, QString());
-        m_routes->lastDialog->close();
-        QCoreApplication::processEvents();
+        identificationFailsWithTheDialogOpen();
     }
 
     void noDeviceServicesLeavesTheDialogOpen()
     {
         m_readers.reset();
-        scantest::RecordingContext context;
-        QVERIFY(!runIdentification(context));
-        QVERIFY(m_routes->lastDialog->isOpen());
-        QCOMPARE(BioService::codFun, QString());
-        m_routes->lastDialog->close();
-        QCoreApplication::processEvents();
+        identificationFailsWithTheDialogOpen();
     }
 
     void lateAnswerClosesNothing()

@@ -29,23 +29,16 @@ class TestNfcListener : public QObject
     std::shared_ptr<FakeNfcReader> m_reader;
     std::shared_ptr<scantest::RecordingRoutes> m_routes;
 
-    static void spin()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     void advance(qint64 millis)
     {
         m_clock.advance(millis);
-        spin();
+        scantest::spin();
     }
 
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(datatest::startStore(m_support, m_sim));
     }
     void init()
     {
@@ -113,9 +106,9 @@ private slots:
         QFETCH(qint64, itens);
         QFETCH(QString, documento);
         NfcListenerService::start();
-        spin();
+        scantest::spin();
         QVERIFY(m_reader->tap(tag));
-        spin();
+        scantest::spin();
         QCOMPARE(m_routes->calls, QStringList{"prods"});
         QCOMPARE(LocalCmd::numComanda, numero);
         QCOMPARE(LocalCmd::mesa, mesa);
@@ -129,10 +122,10 @@ private slots:
     void debounceKeepsTwoSecondsBetweenTags()
     {
         NfcListenerService::start();
-        spin();
+        scantest::spin();
         const qint64 tapped = m_clock.monotonicMillis();
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         QCOMPARE(m_reader->pollCalls, 1);
         advance(1999);
         QCOMPARE(m_reader->pollCalls, 1);
@@ -147,9 +140,9 @@ private slots:
     void unlinkedTagGetsTheNotice()
     {
         NfcListenerService::start();
-        spin();
+        scantest::spin();
         QVERIFY(m_reader->tap("04ff"));
-        spin();
+        scantest::spin();
         QCOMPARE(m_routes->calls, QStringList{"info:Tag não vinculada|Esta comanda NFC ainda não foi associada a um número no sistema.|FECHAR"});
         QCOMPARE(LocalCmd::numComanda, qint64(0));
     }
@@ -164,10 +157,10 @@ private slots:
     {
         QFETCH(bool, settings);
         NfcListenerService::start();
-        spin();
+        scantest::spin();
         (settings ? NfcListenerService::configAberta : modal) = true;
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         QCOMPARE(m_routes->calls, QStringList());
         QCOMPARE(LocalCmd::numComanda, qint64(0));
         // No new poll while it stays set.
@@ -183,7 +176,7 @@ private slots:
     {
         m_reader->available = QVariant(); // not even a boolean: not available
         NfcListenerService::start();
-        spin();
+        scantest::spin();
         QCOMPARE(m_reader->availableCalls, 1);
         advance(9999);
         QCOMPARE(m_reader->availableCalls, 1);
@@ -197,9 +190,9 @@ private slots:
     {
         platform::ConsoleCapture console;
         NfcListenerService::start();
-        spin();
+        scantest::spin();
         QVERIFY(m_reader->answer(QVariant(QStringLiteral("não é mapa"))));
-        spin();
+        scantest::spin();
         QVERIFY(console.anyContains("[NFC] resposta do leitor não é um mapa"));
         QCOMPARE(m_routes->calls, QStringList{"info:Tag não vinculada|Esta comanda NFC ainda não foi associada a um número no sistema.|FECHAR"});
         advance(2000);
@@ -215,19 +208,19 @@ private slots:
     {
         platform::ConsoleCapture console;
         NfcListenerService::start();
-        spin();
+        scantest::spin();
         const int listener = m_reader->pendingHandle();
         QVERIFY(listener != 0);
         platform::nfc::NfcHandle station;
         auto poll = station.poll(30000);
-        spin();
+        scantest::spin();
         QVERIFY(console.anyContains("[NfcListenerService] erro no ciclo de leitura: "));
         QCOMPARE(m_reader->pendingHandle() == listener, false);
         // The listener's release frees only its own poll: the station's stays.
         QVERIFY(m_reader->releaseHandles.contains(listener));
         QVERIFY(m_reader->pending());
         QVERIFY(m_reader->tap("04aa"));
-        spin();
+        scantest::spin();
         QVERIFY(poll.isReady());
         QCOMPARE(datatest::run(std::move(poll)).id, QStringLiteral("04AA"));
         QCOMPARE(m_routes->calls, QStringList());

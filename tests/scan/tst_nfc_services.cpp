@@ -1,6 +1,8 @@
 // The NFC tag links: the terminal's own map in its preferences and the store server's tag table
 // (against the simulator), including the failures that must not read as "nothing there".
 
+#include "scan_store.h"
+
 #include "core/services/nfc_remote_service.h"
 #include "core/services/nfc_service.h"
 #include "data_test_support.h"
@@ -13,16 +15,7 @@
 
 namespace {
 
-QStringList bodiesOf(const storesim::Json &requests, const QString &function)
-{
-    QStringList out;
-    for (const auto &entry : requests) {
-        const QString path = QString::fromStdString(entry.value("path", std::string()));
-        if (path.contains(function))
-            out << QString::fromStdString(entry.value("body", std::string()));
-    }
-    return out;
-}
+using scantest::bodiesOf;
 
 QStringList pathsOf(const storesim::Json &requests)
 {
@@ -44,9 +37,7 @@ class TestNfcServices : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(datatest::startStore(m_support, m_sim));
     }
     void init()
     {

@@ -2,6 +2,9 @@
 // simulator: reading, linking on the server and in the local map, transfers, bad numbers and
 // server failures.
 
+#include "scan_store.h"
+#include "scan_test_support.h"
+
 #include "Screens/nfe_comandas.h"
 #include "core/services/nfc_service.h"
 #include "data_test_support.h"
@@ -24,12 +27,7 @@ namespace {
 
 QStringList postBodies(const storesim::Json &requests)
 {
-    QStringList out;
-    for (const auto &entry : requests) {
-        if (QString::fromStdString(entry.value("path", std::string())).contains("func_PostCmdRfid"))
-            out << QString::fromStdString(entry.value("body", std::string()));
-    }
-    return out;
+    return scantest::bodiesOf(requests, QStringLiteral("func_PostCmdRfid"));
 }
 
 } // namespace
@@ -45,16 +43,11 @@ class TestNfcStation : public QObject
     std::shared_ptr<FakeNfcReader> m_reader;
     QPointer<Nfe_comandas> m_station;
 
-    static void spin()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     void open()
     {
         m_station = new Nfe_comandas;
         m_ui->navigator->push({QStringLiteral("Nfe_comandas"), m_station, platform::ui::RouteKind::Page, false});
-        spin();
+        scantest::spin();
     }
     QString status() const { return m_station->findChild<QLabel *>("nfcStatus")->text(); }
     bool formShown() const { return m_station->findChild<QWidget *>("nfcForm")->isVisible(); }
@@ -68,9 +61,7 @@ class TestNfcStation : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(datatest::startStore(m_support, m_sim));
     }
     void init()
     {
@@ -106,7 +97,7 @@ private slots:
         shot("nfc-station-waiting");
         QCOMPARE(m_reader->pollTimeouts, QList<qint64>{30000});
         QVERIFY(m_reader->tap("04aa"));
-        spin();
+        scantest::spin();
         QCOMPARE(status(), QStringLiteral("ID Lido: 04AA"));
         QVERIFY(formShown());
         QCOMPARE(m_station->comandaController.text(), QString());
@@ -121,7 +112,7 @@ private slots:
         QVERIFY(!formShown());
         // The loop moves on to the next tag.
         m_ui->clock.advance(500);
-        spin();
+        scantest::spin();
         QCOMPARE(status(), QStringLiteral("Aguardando leitura..."));
         QVERIFY(m_reader->pending());
     }
@@ -131,7 +122,7 @@ private slots:
         NfcService::saveMapping("04AA", "12");
         open();
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         QCOMPARE(status(), QStringLiteral("Tag já cadastrada na Comanda 12"));
         QCOMPARE(m_station->findChild<QLineEdit *>("nfcComandaField")->text(), QStringLiteral("12"));
         confirm();
@@ -152,17 +143,17 @@ private slots:
         NfcService::saveMapping("04BB", "57");
         open();
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         m_station->comandaController.setText("57");
         confirm();
-        spin();
+        scantest::spin();
         auto *text = m_ui->window->findChild<QLabel *>("comandaEmUsoText");
         QVERIFY(text);
         QCOMPARE(text->text(), QStringLiteral("A comanda 57 já está vinculada a outra tag (ID: 04BB). Deseja transferir o vínculo para esta nova tag?"));
         if (!transfer)
             shot("nfc-station-comanda-em-uso");
         m_ui->window->findChild<QPushButton *>(transfer ? "confirmarTransferencia" : "cancelarTransferencia")->click();
-        spin();
+        scantest::spin();
         if (!transfer) {
             QCOMPARE(NfcService::getComandaForId("04BB").value_or("<none>"), QStringLiteral("57"));
             QCOMPARE(NfcService::getComandaForId("04AA"), std::nullopt);
@@ -190,10 +181,10 @@ private slots:
         QFETCH(QString, typed);
         open();
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         m_station->comandaController.setText(typed);
         confirm();
-        spin();
+        scantest::spin();
         QCOMPARE(m_bar->currentText(), QStringLiteral("Número de comanda inválido."));
         QVERIFY(formShown());
         QCOMPARE(m_sim.requests().size(), size_t(0));
@@ -219,7 +210,7 @@ private slots:
         QVERIFY(m_sim.setFault(function, fault));
         open();
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         m_station->comandaController.setText(comanda);
         confirm();
         QTRY_COMPARE(m_bar->currentText(), QStringLiteral("Erro ao salvar no servidor. Verifique a conexão."));
@@ -236,7 +227,7 @@ private slots:
         fault.body = QByteArray("<html>erro</html>");
         open();
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         m_station->comandaController.setText("77");
         QVERIFY(m_sim.setFault("func_GetCmdRfid", fault));
         confirm();
@@ -248,18 +239,18 @@ private slots:
     {
         open();
         QVERIFY(m_reader->tap("04AA"));
-        spin();
+        scantest::spin();
         m_station->findChild<QPushButton *>("nfcDiscard")->click();
         QVERIFY(!formShown());
         m_ui->clock.advance(500);
-        spin();
+        scantest::spin();
         QCOMPARE(status(), QStringLiteral("Aguardando leitura..."));
         QCOMPARE(NfcService::getMappings().size(), size_t(0));
         const int handle = m_reader->pendingHandle();
         m_station->findChild<QPushButton *>("nfcClose")->click();
-        spin();
+        scantest::spin();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        spin();
+        scantest::spin();
         QCOMPARE(m_ui->navigator->depth(), 1);
         QVERIFY(!m_station);
         QVERIFY(m_reader->releaseHandles.contains(handle));
@@ -272,10 +263,10 @@ private slots:
         open();
         QCOMPARE(m_reader->pollCalls, 1);
         m_ui->clock.advance(299);
-        spin();
+        scantest::spin();
         QCOMPARE(m_reader->pollCalls, 1);
         m_ui->clock.advance(1);
-        spin();
+        scantest::spin();
         QCOMPARE(m_reader->pollCalls, 2);
     }
 };

@@ -1,6 +1,8 @@
 // The screens' order routes: the capture dialog closes by identity (never the route above it),
 // the unlinked-tag notice, and the message bar, on the offscreen platform.
 
+#include "scan_test_support.h"
+
 #include "Screens/order_routes_ui.h"
 #include "platform/guarded_zone.h"
 #include "platform/ui/message_bar_host.h"
@@ -19,11 +21,6 @@ class TestOrderRoutesUi : public QObject
 
     std::unique_ptr<UiFixture> m_ui;
 
-    static void spin()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     void shot(const QString &name)
     {
         QDir().mkpath(SCAN_SHOT_DIR);
@@ -50,22 +47,22 @@ private slots:
         platform::ui::WidgetContext context(m_ui->home);
         auto routes = platform::OrderRoutes::current();
         auto dialog = routes->openFingerprintDialog(context, QStringLiteral("Aproxime o dedo cadastrado do leitor..."));
-        spin();
+        scantest::spin();
         QVERIFY(dialog->isOpen());
         QCOMPARE(m_ui->navigator->depth(), 2);
         shot("fingerprint-capture-dialog");
         // A dialog above it (the "not found" message) stays when the capture closes.
         platform::spawn(context.titleDialog(QStringLiteral("Usuário não encontrado")));
-        spin();
+        scantest::spin();
         QCOMPARE(m_ui->navigator->depth(), 3);
         dialog->close();
-        spin();
+        scantest::spin();
         QVERIFY(!dialog->isOpen());
         QCOMPARE(m_ui->navigator->depth(), 2);
         QVERIFY(m_ui->window->findChild<QLabel *>("titleDialogText"));
         // Closing again closes nothing more.
         dialog->close();
-        spin();
+        scantest::spin();
         QCOMPARE(m_ui->navigator->depth(), 2);
     }
 
@@ -79,12 +76,12 @@ private slots:
                                    QStringLiteral("Esta comanda NFC ainda não foi associada a um número no sistema."), QStringLiteral("FECHAR"));
             co_return true;
         }(routes, root));
-        spin();
+        scantest::spin();
         QVERIFY(!done->done);
         QCOMPARE(m_ui->window->findChild<QLabel *>("infoDialogTitle")->text(), QStringLiteral("Tag não vinculada"));
         shot("nfc-tag-nao-vinculada");
         m_ui->window->findChild<QPushButton *>("infoDialogButton")->click();
-        spin();
+        scantest::spin();
         QVERIFY(done->done);
         QCOMPARE(m_ui->navigator->depth(), 1);
     }

@@ -2,6 +2,7 @@
 // two forms, the print-list menu from the simulator's lists, and the Bizerba-mode switch with its
 // scale test and the start-up run again.
 
+#include "settings_test_support.h"
 #include "ui_test_support.h"
 
 #include "BaseConfigs/host_config.h"
@@ -69,17 +70,12 @@ struct Options
 
 QWidget *row(AppConfigsScreen *page, const QString &label)
 {
-    for (QWidget *found : page->body()->findChildren<QWidget *>(QStringLiteral("switchRow"))) {
-        if (found->accessibleName() == label)
-            return found;
-    }
-    return nullptr;
+    return settingstest::switchRowOf(page, label);
 }
 
 config_layout::SettingsSwitch *toggleOf(AppConfigsScreen *page, const QString &label)
 {
-    QWidget *r = row(page, label);
-    return r ? r->findChild<config_layout::SettingsSwitch *>() : nullptr;
+    return settingstest::switchOf(page, label);
 }
 
 QString noteOf(AppConfigsScreen *page, const QString &label)

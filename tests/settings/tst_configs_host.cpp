@@ -4,6 +4,7 @@
 // Two offscreen screens: the primary one and "DISPLAY2" for the customer.
 
 #include "bizerba_test_support.h"
+#include "settings_test_support.h"
 #include "ui_test_support.h"
 
 #include "BaseConfigs/host_config.h"
@@ -85,19 +86,8 @@ struct Picker : FilePicker
     }
 };
 
-QWidget *switchRowOf(AppConfigsScreen *page, const QString &label)
-{
-    for (QWidget *row : page->body()->findChildren<QWidget *>(QStringLiteral("switchRow")))
-        if (row->accessibleName() == label)
-            return row;
-    return nullptr;
-}
-
-config_layout::SettingsSwitch *switchOf(AppConfigsScreen *page, const QString &label)
-{
-    QWidget *row = switchRowOf(page, label);
-    return row ? row->findChild<config_layout::SettingsSwitch *>() : nullptr;
-}
+using settingstest::switchOf;
+using settingstest::switchRowOf;
 
 QString fieldValue(AppConfigsScreen *page, const QString &label)
 {

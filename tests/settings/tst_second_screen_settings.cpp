@@ -3,6 +3,7 @@
 // in order, cancelled dialogs, files that cannot be read, monitors that come and go, and the
 // test label.
 
+#include "settings_test_support.h"
 #include "ui_test_support.h"
 
 #include "BaseConfigs/host_config.h"
@@ -105,18 +106,11 @@ SecondScreenPrefs settings(bool enabled, const QString &monitor, int monitors, c
     return s;
 }
 
-QWidget *switchRowOf(AppConfigsScreen *page, const QString &label)
-{
-    for (QWidget *row : page->body()->findChildren<QWidget *>(QStringLiteral("switchRow")))
-        if (row->accessibleName() == label)
-            return row;
-    return nullptr;
-}
+using settingstest::switchRowOf;
 
 config_layout::SettingsSwitch *useSwitch(AppConfigsScreen *page)
 {
-    QWidget *row = switchRowOf(page, QStringLiteral("Usar segunda tela?"));
-    return row ? row->findChild<config_layout::SettingsSwitch *>() : nullptr;
+    return settingstest::switchOf(page, QStringLiteral("Usar segunda tela?"));
 }
 
 QString fieldValue(AppConfigsScreen *page, const QString &label)

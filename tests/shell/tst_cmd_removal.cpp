@@ -11,6 +11,7 @@
 #include "Screens/cmd_auth_dialog.h"
 #include "Screens/cmd_items.h"
 #include "Screens/cmd_screen.h"
+#include "cmd_seed.h"
 #include "core/repositories/func_repository.h"
 #include "core/services/bio_service.h"
 #include "fake_fingerprint.h"
@@ -35,50 +36,21 @@ namespace {
 
 using storesim::Json;
 
+// One unit at 5.00.
 QJsonObject item(const QString &documento, const QString &numero, const QString &descricao, int autonum)
 {
-    return QJsonObject{{"COD_PROD", "7"},         {"DESCRICAO", descricao},   {"FLG_UNIDADE_VENDA", "UN"},
-                       {"VLR_PRECO", "5.00"},     {"AUTONUM", QString::number(autonum)},
-                       {"VLR_QTDE", "1"},         {"DOCUMENTO", documento},   {"NUM_COMANDA", numero},
-                       {"DATA", "15/12/2025"},    {"HORA", "12:00:00"},       {"VLR_PRECO_CMD", "5.00"},
-                       {"ACRESCIMO", ""},         {"MESA", "0"},              {"CRE", "F"},
-                       {"OBS", ""},               {"STS_IMP_ITENS", "S"},     {"VLR_TOTAL", "5.00"},
-                       {"COD_VEND", "3"}};
-}
-
-QJsonObject comanda(const QString &documento, const QString &numero, const QJsonArray &itens)
-{
-    return QJsonObject{{"DOCUMENTO", documento}, {"NUM_COMANDA", numero}, {"DATA", "15/12/2025"},
-                       {"HORA", "12:00:00"},     {"MESA", "0"},           {"CONTATO", ""},
-                       {"itens", itens}};
+    return cmd_seed::item(documento, numero, "7", descricao, "UN", "5.00", "1", "5.00", "", autonum);
 }
 
 // The demo store (employee 1 may authorise removals, password 4321, badge 0001; employee 2 may
 // not, 1111, 0002) and two comandas: 60 with three items, 61 with one.
-QString writeSeed(const QTemporaryDir &dir)
+QString writeSeed()
 {
-    QFile demo(QStringLiteral(DEMO_SEED));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject seed = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonArray comandas = seed.value("comandas").toArray();
-    comandas.append(comanda("7060", "60",
-                            {item("7060", "60", "COXINHA", 9001), item("7060", "60", "PASTEL", 9002),
-                             item("7060", "60", "SUCO", 9003)}));
-    comandas.append(comanda("7061", "61", {item("7061", "61", "CAFÉ", 9011)}));
-    seed.insert("comandas", comandas);
-    const QString path = dir.filePath(QStringLiteral("seed.json"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(QJsonDocument(seed).toJson());
-    return path;
-}
-
-QTemporaryDir &seedDir()
-{
-    static QTemporaryDir dir;
-    return dir;
+    return cmd_seed::write(cmd_seed::dir(),
+                           {cmd_seed::comanda("7060", "60",
+                                              {item("7060", "60", "COXINHA", 9001), item("7060", "60", "PASTEL", 9002),
+                                               item("7060", "60", "SUCO", 9003)}),
+                            cmd_seed::comanda("7061", "61", {item("7061", "61", "CAFÉ", 9011)})});
 }
 
 std::shared_ptr<const Funcs> employee(const QString &code, const QString &senha)
@@ -106,7 +78,7 @@ class TestCmdRemoval : public QObject
 
 public:
     TestCmdRemoval()
-        : m_sim({QStringLiteral("--seed"), writeSeed(seedDir())})
+        : m_sim({QStringLiteral("--seed"), writeSeed()})
     {
     }
 
@@ -140,6 +112,8 @@ private:
     CmdAuthDialog *openAuth(ShellWindow &shell, Cmd_Screen *screen, int row);
     QWidget *top(ShellWindow &shell) const { return shell.topPage(); }
     void typeInto(Cmd_Screen *screen, const QString &codigo, const QString &senha);
+    // Employee 1, who may authorise removals, types its password and confirms.
+    void authorise(Cmd_Screen *screen, CmdAuthDialog *dialog);
     QStringList cancelBodies();
     QStringList itemNames(qint64 numero);
     void closeTop(ShellWindow &shell);
@@ -207,6 +181,12 @@ void TestCmdRemoval::typeInto(Cmd_Screen *screen, const QString &codigo, const Q
     screen->senhaController().setText(senha);
 }
 
+void TestCmdRemoval::authorise(Cmd_Screen *screen, CmdAuthDialog *dialog)
+{
+    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
+    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+}
+
 QStringList TestCmdRemoval::cancelBodies()
 {
     QStringList bodies;
@@ -260,8 +240,7 @@ void TestCmdRemoval::whatTheRemovalSends()
     QVERIFY(dialog);
     QCOMPARE(top(shell), dialog);
     QVERIFY(LoginModule::onBarcode);
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
 
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     QCOMPARE(cancelBodies(), QStringList{body});
@@ -293,8 +272,7 @@ void TestCmdRemoval::onlyItemIsJudgedOnTheServersList()
     QCOMPARE(m_sim.post(QStringLiteral("/datasnap/rest/tvesmar/func_InserirComanda/T"), insert).body,
              QByteArray(R"({"result":["777"]})"));
 
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     // Only the item shown went: the comanda and the other terminal's item stay.
     QCOMPARE(cancelBodies(), QStringList{R"([{"autonum":"9011","cod_fun_canc":"1"}])"});
@@ -335,8 +313,7 @@ void TestCmdRemoval::refusals()
     QCOMPARE(cancelBodies(), QStringList());
     QCOMPARE(itemNames(60).size(), 3);
     // Another try from the same dialog works.
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     QCOMPARE(cancelBodies().size(), 1);
 }
@@ -454,8 +431,7 @@ void TestCmdRemoval::doubleConfirmRemovesOnce()
     Cmd_Screen *screen = open(shell, 60, 3);
     CmdAuthDialog *dialog = openAuth(shell, screen, 0);
     QVERIFY(dialog);
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
     // The finger meanwhile is no third way in either.
     dialog->fingerprintButton()->trigger();
@@ -493,8 +469,7 @@ void TestCmdRemoval::heldItemSurvivesAReload()
     QTRY_COMPARE_WITH_TIMEOUT(screen->itens().size(), size_t(2), 5000);
     QCOMPARE(screen->itens().at(1)->descricao, QStringLiteral("SUCO"));
 
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
     QCOMPARE(cancelBodies().last(), QStringLiteral(R"([{"autonum":"9002","cod_fun_canc":"1"}])"));
     QCOMPARE(itemNames(60), QStringList{"SUCO"});
@@ -533,8 +508,7 @@ void TestCmdRemoval::failedRequestsShowNothing()
     fault.contentType = reply.startsWith('<') ? QByteArrayLiteral("text/html") : QByteArrayLiteral("application/json");
     QVERIFY(m_sim.setFault(function, fault));
     platform::ConsoleCapture console;
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     if (title == u"<shown>") {
         QTRY_VERIFY_WITH_TIMEOUT(top(shell) != dialog, 5000);
         QCOMPARE(titleOf(top(shell)), QString());
@@ -559,8 +533,7 @@ void TestCmdRemoval::dismissedMeanwhileKeepsTheScreen()
     Cmd_Screen *screen = open(shell, 60, 3);
     CmdAuthDialog *dialog = openAuth(shell, screen, 0);
     QVERIFY(dialog);
-    typeInto(screen, QStringLiteral("1"), QStringLiteral("4321"));
-    QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
+    authorise(screen, dialog);
     // Taken away before the server answers.
     closeTop(shell);
     QCOMPARE(top(shell), static_cast<QWidget *>(screen));

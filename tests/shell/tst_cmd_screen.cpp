@@ -9,6 +9,7 @@
 #include "Screens/cmd_items.h"
 #include "Screens/cmd_screen.h"
 #include "Screens/printer_dialogs.h"
+#include "cmd_seed.h"
 #include "core/services/pos_printer_channel.h"
 #include "core/services/printer_prefs.h"
 #include "platform/console.h"
@@ -34,50 +35,23 @@
 
 namespace {
 
-QJsonObject item(const QString &documento, const QString &numero, const QString &cod, const QString &descricao,
-                 const QString &un, const QString &preco, const QString &qtde, const QString &total,
-                 const QString &acrescimo, int autonum)
-{
-    return QJsonObject{{"COD_PROD", cod},        {"DESCRICAO", descricao}, {"FLG_UNIDADE_VENDA", un},
-                       {"VLR_PRECO", preco},     {"AUTONUM", QString::number(autonum)},
-                       {"VLR_QTDE", qtde},       {"DOCUMENTO", documento}, {"NUM_COMANDA", numero},
-                       {"DATA", "15/12/2025"},   {"HORA", "12:00:00"},    {"VLR_PRECO_CMD", preco},
-                       {"ACRESCIMO", acrescimo}, {"MESA", "0"},           {"CRE", "F"},
-                       {"OBS", ""},              {"STS_IMP_ITENS", "S"},  {"VLR_TOTAL", total},
-                       {"COD_VEND", "3"}};
-}
-
-QJsonObject comanda(const QString &documento, const QString &numero, const QJsonArray &itens)
-{
-    return QJsonObject{{"DOCUMENTO", documento}, {"NUM_COMANDA", numero}, {"DATA", "15/12/2025"},
-                       {"HORA", "12:00:00"},     {"MESA", "0"},           {"CONTATO", ""},
-                       {"itens", itens}};
-}
+using cmd_seed::comanda;
+using cmd_seed::item;
 
 // The demo store and three comandas of the screen's own cases: 50 without fee (10.00 and 5.50),
 // 51 with fee lines 1.00 and 0.55 and a total written with a comma, 52 with no items.
-QString writeSeed(const QTemporaryDir &dir)
+QString writeSeed()
 {
-    QFile demo(QStringLiteral(DEMO_SEED));
-    if (!demo.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject seed = QJsonDocument::fromJson(demo.readAll()).object();
-    QJsonArray comandas = seed.value("comandas").toArray();
-    comandas.append(comanda("7050", "50",
-                            {item("7050", "50", "7", "COXINHA DE FRANGO COM CATUPIRY E BACON", "UN", "5.00", "2", "10.00", "", 1),
-                             item("7050", "50", "101", "PÃO FRANCÊS", "KG", "13.75", "0.4", "5.50", "", 2)}));
-    comandas.append(comanda("7051", "51",
-                            {item("7051", "51", "7", "COXINHA", "UN", "5.00", "2", "10.00", "1.00", 1),
-                             item("7051", "51", "8", "PASTEL", "UN", "5.50", "1", "5.50", "0.55", 2),
-                             item("7051", "51", "9", "SUCO", "UN", "4.00", "1", "4,00", "", 3)}));
-    comandas.append(comanda("7052", "52", {}));
-    seed.insert("comandas", comandas);
-    const QString path = dir.filePath(QStringLiteral("seed.json"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(QJsonDocument(seed).toJson());
-    return path;
+    return cmd_seed::write(
+        cmd_seed::dir(),
+        {comanda("7050", "50",
+                 {item("7050", "50", "7", "COXINHA DE FRANGO COM CATUPIRY E BACON", "UN", "5.00", "2", "10.00", "", 1),
+                  item("7050", "50", "101", "PÃO FRANCÊS", "KG", "13.75", "0.4", "5.50", "", 2)}),
+         comanda("7051", "51",
+                 {item("7051", "51", "7", "COXINHA", "UN", "5.00", "2", "10.00", "1.00", 1),
+                  item("7051", "51", "8", "PASTEL", "UN", "5.50", "1", "5.50", "0.55", 2),
+                  item("7051", "51", "9", "SUCO", "UN", "4.00", "1", "4,00", "", 3)}),
+         comanda("7052", "52", {})});
 }
 
 QString readFile(const QString &path)
@@ -94,12 +68,6 @@ PrinterSelectDialog *choiceDialogIn(QWidget *top)
     return top ? top->findChild<PrinterSelectDialog *>() : nullptr;
 }
 
-QTemporaryDir &seedDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 } // namespace
 
 class TestCmdScreen : public QObject
@@ -108,7 +76,7 @@ class TestCmdScreen : public QObject
 
 public:
     TestCmdScreen()
-        : m_sim({QStringLiteral("--seed"), writeSeed(seedDir())})
+        : m_sim({QStringLiteral("--seed"), writeSeed()})
     {
     }
 

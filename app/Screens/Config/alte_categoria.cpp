@@ -3,38 +3,18 @@
 #include "Screens/Config/catalog_page.h"
 #include "Screens/Config/config_cards.h"
 #include "Screens/Config/config_layout.h"
+#include "Screens/Config/config_page.h"
 #include "Widgets/category_picture.h"
 #include "Widgets/navigation.h"
 #include "core/services/catalog_admin.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
-#include "platform/ui/image_picker.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-class TapLabel : public QLabel
-{
-public:
-    std::function<void()> onTap;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (onTap && event->button() == Qt::LeftButton)
-            onTap();
-    }
-};
-
-} // namespace
 
 AltCateState::AltCateState(Categorias cat, QWidget *screen)
     : QObject(screen)
@@ -103,17 +83,12 @@ void AltCateState::getAlterImage()
 QCoro::Task<> AltCateState::pick()
 {
     QPointer<AltCateState> self = this;
-    const std::optional<QString> path = co_await ImagePicker::pick(m_screen);
-    if (!self || !self->mounted() || !path)
+    std::optional<catalog_page::PickedFile> picked = co_await catalog_page::pickPicture(m_screen);
+    if (!self || !picked)
         co_return;
-    std::optional<CategoryPicture::Picked> picked = CategoryPicture::fromFile(*path);
-    if (!picked) {
-        catalog_page::dialog(self->m_screen, CategoryPicture::kNaoAbriu);
-        co_return;
-    }
-    self->arquivo = *path;
-    self->novaImagem = picked->base64;
-    self->preview = picked->image;
+    self->arquivo = picked->path;
+    self->novaImagem = picked->picture.base64;
+    self->preview = picked->picture.image;
     emit self->changed();
 }
 
@@ -129,14 +104,7 @@ AltCate::AltCate(Categorias categoria, QWidget *parent)
     column->setSpacing(0);
     column->addWidget(configBar(this, QStringLiteral("Alterar categoria")));
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("AltCateBody"));
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = config_page::scrollBody(column, QMargins(24, 16, 24, 16), 12, QStringLiteral("AltCateBody"));
     layout->setAlignment(Qt::AlignHCenter);
     auto *atual = catalog_page::heading(QStringLiteral("Nome atual: ") + m_state->categoria.descricao, 18);
     atual->setObjectName(QStringLiteral("nomeAtual"));
@@ -148,7 +116,7 @@ AltCate::AltCate(Categorias categoria, QWidget *parent)
     ordem->setInputMethodHints(Qt::ImhDigitsOnly);
     ordem->setFixedWidth(520);
     layout->addWidget(ordem, 0, Qt::AlignHCenter);
-    auto *picture = new TapLabel;
+    auto *picture = new catalog_page::TapLabel;
     picture->setObjectName(QStringLiteral("pictureButton"));
     picture->setFixedSize(120, 120);
     picture->setAlignment(Qt::AlignCenter);
@@ -174,8 +142,6 @@ AltCate::AltCate(Categorias categoria, QWidget *parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
     layout->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
 
     connect(m_state, &AltCateState::changed, this, &AltCate::draw);
     connect(m_switch, &QAbstractButton::clicked, m_state, &AltCateState::alternarAtivo);

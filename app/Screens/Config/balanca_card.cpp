@@ -248,10 +248,7 @@ void BalancaCard::toggleBall()
 
 void BalancaCard::redraw()
 {
-    auto *contents = new QWidget;
-    auto *column = new QVBoxLayout(contents);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto [contents, column] = config_layout::stack(10);
     std::function<void()> action;
     if (!isBizerba)
         action = [this] { toggleBall(); };
@@ -287,14 +284,10 @@ void BalancaCard::redraw()
 
 QWidget *BalancaCard::_buildWindowsBalanca()
 {
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto [block, column] = config_layout::stack(6);
     auto *head = new QHBoxLayout;
     head->addStretch(1);
-    auto *title = new QLabel(QStringLiteral("Dispositivos conectados"));
-    title->setStyleSheet(QStringLiteral("color: black; font-size: 15px; font-weight: bold;"));
+    auto *title = config_layout::boldText(QStringLiteral("Dispositivos conectados"), 15);
     head->addWidget(title);
     auto *refreshButton = new QToolButton;
     refreshButton->setObjectName(QStringLiteral("refreshPorts"));
@@ -464,13 +457,9 @@ QWidget *BalancaCard::_stepperRow(const QString &hint, const QString &label, int
 
 QWidget *BalancaCard::_buildLeituraBalanca()
 {
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto [block, column] = config_layout::stack(6);
     auto *head = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Leitura do peso"));
-    title->setStyleSheet(QStringLiteral("color: black; font-size: 16px; font-weight: bold;"));
+    auto *title = config_layout::boldText(QStringLiteral("Leitura do peso"), 16);
     head->addWidget(title, 1);
     auto *restore = new QPushButton(QStringLiteral("Restaurar padrão"));
     restore->setObjectName(QStringLiteral("restaurarPadrao"));
@@ -507,14 +496,10 @@ QWidget *BalancaCard::_connectionBadge(bool connected)
 
 QWidget *BalancaCard::_buildBizerbaBalanca()
 {
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto [block, column] = config_layout::stack(10);
     auto *line = new QHBoxLayout;
     line->addStretch(1);
-    auto *title = new QLabel(QStringLiteral("Balança Bizerba (driver OPOS)"));
-    title->setStyleSheet(QStringLiteral("color: black; font-size: 15px; font-weight: bold;"));
+    auto *title = config_layout::boldText(QStringLiteral("Balança Bizerba (driver OPOS)"), 15);
     line->addWidget(title);
     line->addWidget(_connectionBadge(BizerbaBall::connected));
     line->addStretch(1);

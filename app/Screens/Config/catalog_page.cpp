@@ -3,10 +3,12 @@
 #include "Widgets/navigation.h"
 #include "Widgets/windows_keyboard.h"
 #include "platform/errors.h"
+#include "platform/ui/image_picker.h"
 #include "platform/ui/widget_context.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace catalog_page {
@@ -95,6 +97,27 @@ QPushButton *button(const QString &text, const QString &objectName, const QStrin
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; border-radius: 8px; padding: 0 20px; }")
                          .arg(color));
     return b;
+}
+
+void TapLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (onTap && event->button() == Qt::LeftButton)
+        onTap();
+}
+
+QCoro::Task<std::optional<PickedFile>> pickPicture(QPointer<QWidget> screen)
+{
+    const std::optional<QString> path = co_await ImagePicker::pick(screen);
+    if (!screen || !Navigation::mounted(screen) || !path)
+        co_return std::nullopt;
+    std::optional<CategoryPicture::Picked> picked = CategoryPicture::fromFile(*path);
+    if (!picked) {
+        dialog(screen, CategoryPicture::kNaoAbriu);
+        co_return std::nullopt;
+    }
+    PickedFile file{*path, std::move(*picked)};
+    co_return file;
 }
 
 } // namespace catalog_page

@@ -203,4 +203,20 @@ QWidget *divider()
     return line;
 }
 
+Stack stack(int spacing)
+{
+    auto *widget = new QWidget;
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return {widget, column};
+}
+
+QLabel *boldText(const QString &text, int pixelSize)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("color: black; font-size: %1px; font-weight: bold;").arg(pixelSize));
+    return label;
+}
+
 } // namespace config_layout

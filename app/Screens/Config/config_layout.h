@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace config_layout {
@@ -44,5 +46,17 @@ QWidget *infoField(const QString &label, const QString &value, std::function<voi
 
 // A thin line between the parts of a card.
 QWidget *divider();
+
+// A bare widget for the contents of a card or a part of one, and its column: edge to edge, the
+// parts `spacing` apart.
+struct Stack
+{
+    QWidget *widget;
+    QVBoxLayout *column;
+};
+Stack stack(int spacing);
+
+// A black bold text at `pixelSize`, the title of a part of a card.
+QLabel *boldText(const QString &text, int pixelSize);
 
 } // namespace config_layout

@@ -2,7 +2,7 @@
 
 #include "Screens/Config/category_tiles.h"
 #include "Screens/Config/config_cards.h"
-#include "Widgets/bizerba_tara_inset.h"
+#include "Screens/Config/config_page.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "core/repositories/category_repository.h"
@@ -321,17 +321,10 @@ connect_prod::connect_prod(QWidget *parent)
     , m_state(new connect_prodState(this))
 {
     setObjectName(QStringLiteral("connect_prod"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("connect_prodContent"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#connect_prodContent { background: #f5f5f5; }"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     m_count = new QPushButton;
     m_count->setObjectName(QStringLiteral("selecionados"));
     m_count->setStyleSheet(QStringLiteral("font-size: 12px;"));
-    column->addWidget(configBar(this, QStringLiteral("Conecta produtos"), m_count));
+    QVBoxLayout *column = config_page::insetPage(this, QStringLiteral("connect_prodContent"), QStringLiteral("Conecta produtos"), m_count);
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(16, 10, 16, 10);
@@ -396,10 +389,6 @@ connect_prod::connect_prod(QWidget *parent)
     m_body->addWidget(listPage);
     body->addWidget(m_body, 1);
     column->addLayout(body, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new BizerbaTaraInset(content));
 
     list->onTap = [this](int row) {
         const auto p = m_model->prod(row);

@@ -2,8 +2,7 @@
 
 #include "Screens/Config/alte_categoria.h"
 #include "Screens/Config/category_tiles.h"
-#include "Screens/Config/config_cards.h"
-#include "Widgets/bizerba_tara_inset.h"
+#include "Screens/Config/config_page.h"
 #include "Widgets/category_picture.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
@@ -12,14 +11,11 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
-#include "platform/ui/image_picker.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,21 +24,6 @@ void log(const QString &what)
 {
     platform::console(QStringLiteral("[new_cate] ") + what);
 }
-
-// A label that reports taps, for the picture of the form.
-class TapLabel : public QLabel
-{
-public:
-    std::function<void()> onTap;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (onTap && event->button() == Qt::LeftButton)
-            onTap();
-    }
-};
 
 } // namespace
 
@@ -98,17 +79,12 @@ void new_cateState::getImageGallery()
 QCoro::Task<> new_cateState::pick()
 {
     QPointer<new_cateState> self = this;
-    const std::optional<QString> path = co_await ImagePicker::pick(m_screen);
-    if (!self || !self->mounted() || !path)
+    std::optional<catalog_page::PickedFile> picked = co_await catalog_page::pickPicture(m_screen);
+    if (!self || !picked)
         co_return;
-    std::optional<CategoryPicture::Picked> picked = CategoryPicture::fromFile(*path);
-    if (!picked) {
-        catalog_page::dialog(self->m_screen, CategoryPicture::kNaoAbriu);
-        co_return;
-    }
-    self->arquivo = *path;
-    self->imagem = picked->base64;
-    self->preview = picked->image;
+    self->arquivo = picked->path;
+    self->imagem = picked->picture.base64;
+    self->preview = picked->picture.image;
     emit self->changed();
 }
 
@@ -163,28 +139,13 @@ new_cate::new_cate(QWidget *parent)
     , m_state(new new_cateState(this))
 {
     setObjectName(QStringLiteral("new_cate"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("new_cateContent"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#new_cateContent { background: #f5f5f5; }"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(configBar(this, QStringLiteral("Nova categoria")));
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("new_cateScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("new_cateBody"));
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->setSpacing(10);
+    QVBoxLayout *column = config_page::insetPage(this, QStringLiteral("new_cateContent"), QStringLiteral("Nova categoria"));
+    QVBoxLayout *layout = config_page::scrollBody(column, QMargins(24, 16, 24, 16), 10, QStringLiteral("new_cateBody"),
+                                                  QStringLiteral("new_cateScroll"));
     layout->addWidget(catalog_page::heading(QStringLiteral("Adicionar nova:"), 18));
     layout->addWidget(catalog_page::keyboardField(m_state->nome, QStringLiteral("Insira o nome da categoria..."), QStringLiteral("nomeField")));
     layout->addWidget(catalog_page::heading(QStringLiteral("Imagem da categoria:")));
-    auto *picture = new TapLabel;
+    auto *picture = new catalog_page::TapLabel;
     picture->setObjectName(QStringLiteral("pictureButton"));
     picture->setFixedSize(150, 150);
     picture->setAlignment(Qt::AlignCenter);
@@ -214,12 +175,6 @@ new_cate::new_cate(QWidget *parent)
     m_grid->setModel(m_model);
     layout->addWidget(m_grid);
     layout->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new BizerbaTaraInset(content));
 
     connect(m_state, &new_cateState::changed, this, &new_cate::draw);
     connect(adicionar, &QPushButton::clicked, m_state, &new_cateState::adicionar);

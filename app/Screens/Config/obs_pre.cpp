@@ -2,7 +2,7 @@
 
 #include "Screens/Config/config_cards.h"
 #include "Screens/Config/obs_pre_depat.h"
-#include "Widgets/bizerba_tara_inset.h"
+#include "Screens/Config/config_page.h"
 #include "Widgets/navigation.h"
 #include "core/services/catalog_admin.h"
 #include "platform/console.h"
@@ -64,14 +64,7 @@ ObsPre::ObsPre(QWidget *parent)
     , m_state(new ObsPreState(this))
 {
     setObjectName(QStringLiteral("ObsPre"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("ObsPreContent"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#ObsPreContent { background: #f5f5f5; }"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(configBar(this, QString::fromUtf8("Observações pré-cadastradas")));
+    QVBoxLayout *column = config_page::insetPage(this, QStringLiteral("ObsPreContent"), QString::fromUtf8("Observações pré-cadastradas"));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(16, 12, 16, 12);
     auto *hint = catalog_page::heading(QString::fromUtf8("Clique em um departamento para adicionar novas observações:"), 16, false);
@@ -83,9 +76,6 @@ ObsPre::ObsPre(QWidget *parent)
     m_view->setModel(m_model);
     body->addWidget(m_view, 1);
     column->addLayout(body, 1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new BizerbaTaraInset(content));
 
     connect(m_state, &ObsPreState::changed, this, &ObsPre::draw);
     connect(m_view, &CardView::tapped, m_state, [this](int row, bool) { m_state->_departCard(row); });

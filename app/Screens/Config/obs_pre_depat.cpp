@@ -1,7 +1,7 @@
 #include "Screens/Config/obs_pre_depat.h"
 
-#include "Screens/Config/config_cards.h"
-#include "Widgets/bizerba_tara_inset.h"
+#include "Screens/Config/config_page.h"
+#include "Screens/screen_util.h"
 #include "Widgets/navigation.h"
 #include "core/repositories/obs_repository.h"
 #include "core/services/catalog_admin.h"
@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -30,31 +29,8 @@ void log(const QString &what)
 // The confirmation: "Não" answers false, "Sim" true.
 QWidget *pergunta(const QString &title)
 {
-    auto *box = new QFrame;
-    box->setObjectName(QStringLiteral("obsQuestion"));
-    box->setStyleSheet(QStringLiteral("QFrame#obsQuestion { background: white; border-radius: 16px; } QLabel { color: black; }"));
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(24, 24, 24, 16);
-    auto *text = new QLabel(title);
-    text->setObjectName(QStringLiteral("titleDialogText"));
-    text->setTextFormat(Qt::PlainText);
-    QFont font = text->font();
-    font.setPixelSize(22);
-    text->setFont(font);
-    column->addWidget(text);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (auto [label, answer] : {std::pair{"Não", false}, std::pair{"Sim", true}}) {
-        auto *button = new QPushButton(QString::fromUtf8(label));
-        button->setObjectName(answer ? QStringLiteral("obsSim") : QStringLiteral("obsNao"));
-        button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(QStringLiteral("QPushButton { font-size: 18px; color: #1976d2; padding: 8px 16px; }"));
-        QObject::connect(button, &QPushButton::clicked, box, [box, answer] { Navigation::popOwn(box, answer); });
-        buttons->addWidget(button);
-    }
-    column->addLayout(buttons);
-    return box;
+    return screen_util::yesNoBox(QStringLiteral("obs"), title, 22, QStringLiteral("titleDialogText"),
+                                 QStringLiteral("QPushButton { font-size: 18px; color: #1976d2; padding: 8px 16px; }"));
 }
 
 class ObsCardDelegate : public QStyledItemDelegate
@@ -222,22 +198,8 @@ ObsPreDepat::ObsPreDepat(Depart depart, QWidget *parent)
     , m_state(new ObsPreDepatState(std::move(depart), this))
 {
     setObjectName(QStringLiteral("ObsPreDepat"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("ObsPreDepatContent"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#ObsPreDepatContent { background: #f5f5f5; }"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(configBar(this, QStringLiteral("CORVELO")));
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    body->setObjectName(QStringLiteral("ObsPreDepatBody"));
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->setSpacing(12);
+    QVBoxLayout *column = config_page::insetPage(this, QStringLiteral("ObsPreDepatContent"), QStringLiteral("CORVELO"));
+    QVBoxLayout *layout = config_page::scrollBody(column, QMargins(24, 16, 24, 16), 12, QStringLiteral("ObsPreDepatBody"));
     auto *selecionado = new QLabel;
     selecionado->setObjectName(QStringLiteral("departamentoSelecionado"));
     selecionado->setTextFormat(Qt::RichText);
@@ -266,11 +228,6 @@ ObsPreDepat::ObsPreDepat(Depart depart, QWidget *parent)
     m_view->setFixedHeight(500);
     layout->addWidget(m_view);
     layout->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new BizerbaTaraInset(content));
 
     connect(m_state, &ObsPreDepatState::changed, this, &ObsPreDepat::draw);
     connect(adicionar, &QPushButton::clicked, m_state, &ObsPreDepatState::adicionar);

@@ -2,7 +2,7 @@
 
 #include "Screens/Config/config_cards.h"
 #include "Screens/Config/new_subdept.h"
-#include "Widgets/bizerba_tara_inset.h"
+#include "Screens/Config/config_page.h"
 #include "Widgets/navigation.h"
 #include "core/services/print_routing.h"
 #include "core/services/server_codes.h"
@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,22 +194,8 @@ VinculaImp::VinculaImp(QWidget *parent)
     , m_state(new VinculaImpState(this))
 {
     setObjectName(QStringLiteral("VinculaImp"));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("vinculaImpContent"));
-    content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("QWidget#vinculaImpContent { background: #f5f5f5; }"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(configBar(this, QString::fromUtf8("Gerencia impressão")));
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(8);
+    QVBoxLayout *column = config_page::insetPage(this, QStringLiteral("vinculaImpContent"), QString::fromUtf8("Gerencia impressão"));
+    QVBoxLayout *layout = config_page::scrollBody(column, QMargins(16, 12, 16, 12), 8);
     const auto heading = [](const QString &text) {
         auto *label = new QLabel(text);
         label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
@@ -238,12 +223,6 @@ VinculaImp::VinculaImp(QWidget *parent)
     m_deptView->setFixedHeight(8);
     layout->addWidget(m_deptView);
     layout->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new BizerbaTaraInset(content));
 
     connect(m_state, &VinculaImpState::changed, this, &VinculaImp::redraw);
     connect(m_listas, &QComboBox::activated, m_state, &VinculaImpState::selecionarLista);

@@ -1,0 +1,46 @@
+#include "Screens/screen_util.h"
+
+#include "Widgets/navigation.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace screen_util {
+
+QWidget *yesNoBox(const QString &prefix, const QString &text, int pixelSize, const QString &textName, const QString &buttonStyle)
+{
+    auto *box = new QFrame;
+    box->setObjectName(prefix + QStringLiteral("Question"));
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border-radius: 16px; } QLabel { color: black; }").arg(box->objectName()));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(24, 24, 24, 16);
+    auto *label = new QLabel(text);
+    if (!textName.isEmpty()) {
+        label->setObjectName(textName);
+        label->setTextFormat(Qt::PlainText);
+    }
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    column->addWidget(label);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (auto [name, answer] : {std::pair{"Não", false}, std::pair{"Sim", true}}) {
+        auto *button = new QPushButton(QString::fromUtf8(name));
+        button->setObjectName(prefix + (answer ? QStringLiteral("Sim") : QStringLiteral("Nao")));
+        button->setFlat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        if (!buttonStyle.isEmpty())
+            button->setStyleSheet(buttonStyle);
+        QObject::connect(button, &QPushButton::clicked, box, [box, answer] { Navigation::popOwn(box, answer); });
+        buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+    return box;
+}
+
+} // namespace screen_util
