@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <QSysInfo>
+#include <utility>
 #include <algorithm>
 
 SplashScreenState::SplashScreenState(std::shared_ptr<platform::ScreenContext> tela, SplashSeams seams, QObject *parent)
@@ -56,8 +57,20 @@ bool SplashScreenState::mounted() const
 
 void SplashScreenState::showTitleDialog(const QString &title)
 {
+    // A step's dialog (the Bluetooth scale's outcome) shown while the steps still run would be
+    // buried under the home screen pushed right after: it waits for the run's next page.
+    if (m_running) {
+        m_dialogosAdiados << title;
+        return;
+    }
     if (m_tela)
         m_tela->showTitleDialog(title);
+}
+
+void SplashScreenState::mostrarDialogosAdiados()
+{
+    for (const QString &title : std::exchange(m_dialogosAdiados, {}))
+        showTitleDialog(title);
 }
 
 void SplashScreenState::onEscapedError(std::exception_ptr error)
@@ -168,16 +181,19 @@ QCoro::Task<> SplashScreenState::_executar(bool refazerAvisos)
             m_etapaFalha = *falha;
             m_running = false;
             emit painelMudou();
+            mostrarDialogosAdiados();
             co_return;
         }
     }
 
     m_running = false;
     const bool comAviso = std::any_of(fases().begin(), fases().end(), [](const Fase &f) { return f.status() == Status::aviso; });
-    if (comAviso)
+    if (comAviso) {
         startCountdown();
-    else
+        mostrarDialogosAdiados();
+    } else {
         _abrirApp();
+    }
 }
 
 void SplashScreenState::startCountdown()
@@ -234,6 +250,7 @@ void SplashScreenState::_abrirApp()
     m_running = false;
     if (mounted())
         emit abrirAppPedido();
+    mostrarDialogosAdiados();
 }
 
 void SplashScreenState::alternarDetalhes()

@@ -15,6 +15,7 @@
 #include "platform/context.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -99,6 +100,7 @@ private:
     void mudouTudo();
     void onEscapedError(std::exception_ptr error);
     void startCountdown();
+    void mostrarDialogosAdiados();
 
     std::shared_ptr<platform::ScreenContext> m_tela;
     SplashSeams m_seams;
@@ -116,4 +118,6 @@ private:
     bool m_avisos = false;
     int m_contagem = 5;
     platform::Timer m_contagemTimer;
+    // Dialogs asked for while the steps run, shown once the run has settled on its next page.
+    QStringList m_dialogosAdiados;
 };

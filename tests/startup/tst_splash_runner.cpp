@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace platform;
@@ -396,6 +397,26 @@ private slots:
         else
             QCOMPARE(h.find<QLabel>(QStringLiteral("avisoLinha"))->text(),
                      QStringLiteral("• Conectando balança: resposta inválida do servidor"));
+    }
+
+    // The Bluetooth connection is not waited for; when it fails before the home screen is pushed
+    // (no adapter answers at once), its dialog must still stand over the home screen, not under it.
+    void aBluetoothFailureDuringStartUpShowsOverTheHomeScreen()
+    {
+        ballBlue = true;
+        const auto restore = qScopeGuard([] { ballBlue = false; });
+        SplashHarness h;
+        ConsoleCapture console;
+        h.start();
+        settle();
+        QVERIFY(console.contains(QStringLiteral("[BALANÇA][Splash] isBizerba=false | ballBlue=true")));
+        const QStringList routes = h.navigator.routeNames();
+        QCOMPARE(routes.size(), 3);
+        QCOMPARE(routes.mid(0, 2), QStringList({"SplashScreen", "InitScreen"}));
+        QVERIFY(h.navigator.topRoute() && h.navigator.topRoute()->page);
+        auto *text = h.navigator.topRoute()->page->findChild<QLabel *>(QStringLiteral("titleDialogText"));
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("Falha na conexão bluetooth!"));
     }
 
     void aDamagedOptionsFileStopsStartUp()
