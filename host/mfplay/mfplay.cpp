@@ -26,6 +26,10 @@ bool loadModule()
         return true;
     const QString folder = g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
     const QString path = QDir(folder).filePath(QString::fromLatin1(ModuleFileName));
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "[quillo] customer window: no video, the player module %s is missing\n", qUtf8Printable(path));
+        return false;
+    }
     auto *library = new QLibrary(path);
     auto create = reinterpret_cast<CreatePlayerFunction>(library->resolve(CreatePlayerSymbol));
     auto live = reinterpret_cast<LivePlayersFunction>(library->resolve(LivePlayersSymbol));
