@@ -210,6 +210,8 @@ bool CustomerWindow::ApplySecondScreen(bool bizerbaMode)
         StopVideo();
         if (!path.isEmpty() && m_video) {
             mfplay::IMFPMediaPlayer *created = nullptr;
+            // The player's module sits beside the program, in the folder this window was given.
+            mfplay::SetModuleFolder(m_executableDir);
             // A path only, never a URL: the stand-in opens local files alone.
             const win32::HRESULT hr = mfplay::MFPCreateMediaPlayer(path, false, mfplay::MFP_OPTION_NONE, &g_callback,
                                                                    m_video.data(), &created);

@@ -12,6 +12,7 @@ rm -rf "$demo/bin" "$demo/support"
 mkdir -p "$demo/bin/data/assets" "$demo/support"
 
 cp "$BUILD_DIR/bin/quillo" "$demo/bin/quillo"
+cp "$BUILD_DIR/bin/libquillo-mfplay.so" "$demo/bin/"
 cp "$BUILD_DIR/tools/host-demo/libhostdemo.so" "$demo/bin/data/libapp.so"
 cp -r "$BUILD_DIR/bin/data/layouts" "$demo/bin/data/layouts"
 

@@ -46,6 +46,12 @@ InitScreen::InitScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("InitScreen"));
 
+    // When the screen starts, before its widgets are built: the open comandas are on their way
+    // while the grid and the bars are made. Their answer comes through the event loop, so it
+    // always finds the widgets in place; the customer window is still told first.
+    platform::spawn(quietly(SecondScreenService::showVideo()));
+    platform::spawn(quietly(_loadComandas()));
+
     auto *left = new QWidget;
     auto *leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(8, 4, 0, 4);
@@ -82,9 +88,6 @@ InitScreen::InitScreen(QWidget *parent)
             platform::spawn(quietly(self->_openComanda(record)));
     });
 
-    // When the screen starts.
-    platform::spawn(quietly(SecondScreenService::showVideo()));
-    platform::spawn(quietly(_loadComandas()));
     LocalCmd::cmdAberta = false;
     LocalCmd::campoMesa = false;
     LocalCmd::campoPessoas = false;

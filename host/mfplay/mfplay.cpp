@@ -1,180 +1,73 @@
-#include "mfplay/mfplay.h"
+// The host's side of the player: finds and loads the player's module on the first player made and
+// hands the calls to it. Nothing here touches Qt Multimedia.
 
-#include <QAudioOutput>
-#include <QEvent>
+#include "mfplay/module.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QMediaPlayer>
-#include <QPainter>
-#include <QPointer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
-#include <QWidget>
+#include <QLibrary>
+#include <cstdio>
 
 namespace mfplay {
 
 namespace {
 
-int g_live = 0;
+QString g_folder;
+CreatePlayerFunction g_create = nullptr;
+LivePlayersFunction g_live = nullptr;
 
-class Player final : public QObject, public IMFPMediaPlayer
+// Loads the module once; a failed load is tried again by the next player (the file may have been
+// put in place since). A loaded module is never unloaded: Qt Multimedia keeps threads and
+// plugins of its own until the process ends.
+bool loadModule()
 {
-public:
-    Player(const QString &path, IMFPMediaPlayerCallback *callback, QWidget *window)
-        : m_callback(callback), m_window(window)
-    {
-        ++g_live;
-        m_sink = new QVideoSink(this);
-        m_media = new QMediaPlayer(this);
-        m_media->setVideoSink(m_sink);
-        // The customer hears nothing: no audio output is attached.
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_frame = frame.toImage();
-            if (m_window)
-                m_window->update();
-        });
-        connect(m_media, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::LoadedMedia && !m_itemSet) {
-                m_itemSet = true;
-                post(MFP_EVENT_TYPE_MEDIAITEM_SET, win32::S_OK);
-            } else if (status == QMediaPlayer::EndOfMedia) {
-                post(MFP_EVENT_TYPE_PLAYBACK_ENDED, win32::S_OK);
-            } else if (status == QMediaPlayer::InvalidMedia) {
-                failed();
-            }
-        });
-        connect(m_media, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &) {
-            if (error != QMediaPlayer::NoError)
-                failed();
-        });
-        if (m_window)
-            m_window->installEventFilter(this);
-        m_media->setSource(QUrl::fromLocalFile(path));
-    }
-
-    ~Player() override
-    {
-        detach();
-        --g_live;
-    }
-
-    HRESULT Play() override
-    {
-        if (m_shutdown)
-            return win32::E_FAIL;
-        m_media->play();
-        return win32::S_OK;
-    }
-    HRESULT Pause() override
-    {
-        if (m_shutdown)
-            return win32::E_FAIL;
-        m_media->pause();
-        return win32::S_OK;
-    }
-    HRESULT SetPosition(MFP_POSITION_TYPE type, qint64 position) override
-    {
-        if (m_shutdown || type != MFP_POSITIONTYPE_100NS)
-            return win32::E_INVALIDARG;
-        m_media->setPosition(position / 10000);
-        return win32::S_OK;
-    }
-    HRESULT UpdateVideo() override
-    {
-        if (m_window)
-            m_window->update();
-        return win32::S_OK;
-    }
-    HRESULT Shutdown() override
-    {
-        detach();
-        return win32::S_OK;
-    }
-    quint32 Release() override
-    {
-        if (--m_refs == 0) {
-            delete this;
-            return 0;
-        }
-        return m_refs;
-    }
-
-protected:
-    // The player draws into its window as the native one does: the newest frame, scaled to fit,
-    // on black.
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_window || event->type() != QEvent::Paint || m_shutdown || m_frame.isNull())
-            return false;
-        QPainter painter(m_window);
-        painter.fillRect(m_window->rect(), Qt::black);
-        const QSize size = m_frame.size().scaled(m_window->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((m_window->width() - size.width()) / 2, (m_window->height() - size.height()) / 2), size);
-        painter.drawImage(target, m_frame);
+    if (g_create)
         return true;
+    const QString folder = g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(ModuleFileName));
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "[quillo] customer window: no video, the player module %s is missing\n", qUtf8Printable(path));
+        return false;
     }
-
-private:
-    void failed()
-    {
-        if (m_errorSent)
-            return;
-        m_errorSent = true;
-        post(MFP_EVENT_TYPE_ERROR, win32::E_FAIL);
+    auto *library = new QLibrary(path);
+    auto create = reinterpret_cast<CreatePlayerFunction>(library->resolve(CreatePlayerSymbol));
+    auto live = reinterpret_cast<LivePlayersFunction>(library->resolve(LivePlayersSymbol));
+    if (!create || !live) {
+        std::fprintf(stderr, "[quillo] customer window: no video, the player module could not be loaded (%s)\n",
+                     qUtf8Printable(library->errorString()));
+        library->unload();
+        delete library;
+        return false;
     }
-
-    void post(MFP_EVENT_TYPE type, HRESULT hr)
-    {
-        if (m_shutdown)
-            return;
-        QPointer<Player> self(this);
-        QMetaObject::invokeMethod(this, [self, type, hr] {
-            if (!self || self->m_shutdown || !self->m_callback)
-                return;
-            MFP_EVENT_HEADER header{type, hr, self.data()};
-            self->m_callback->OnMediaPlayerEvent(&header);
-        }, Qt::QueuedConnection);
-    }
-
-    // Stop first, then take the sink away, before anything is deleted.
-    void detach()
-    {
-        if (m_shutdown)
-            return;
-        m_shutdown = true;
-        m_media->stop();
-        m_media->setVideoSink(nullptr);
-        if (m_window) {
-            m_window->removeEventFilter(this);
-            m_window->update();
-        }
-        m_frame = QImage();
-    }
-
-    IMFPMediaPlayerCallback *m_callback;
-    QPointer<QWidget> m_window;
-    QVideoSink *m_sink = nullptr;
-    QMediaPlayer *m_media = nullptr;
-    QImage m_frame;
-    quint32 m_refs = 1;
-    bool m_itemSet = false;
-    bool m_errorSent = false;
-    bool m_shutdown = false;
-};
+    // The QLibrary object is kept for the process: its module stays loaded.
+    g_create = create;
+    g_live = live;
+    return true;
+}
 
 } // namespace
+
+void SetModuleFolder(const QString &folder)
+{
+    g_folder = folder;
+}
 
 HRESULT MFPCreateMediaPlayer(const QString &path, BOOL startPlayback, MFP_CREATION_OPTIONS options,
                              IMFPMediaPlayerCallback *callback, HWND window, IMFPMediaPlayer **player)
 {
+    Q_UNUSED(options);
     if (!player)
         return win32::E_POINTER;
     *player = nullptr;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || !file.isReadable())
         return HRESULT(0x80070002u); // file not found
-    auto *created = new Player(file.absoluteFilePath(), callback, window);
+    if (!loadModule())
+        return win32::REGDB_E_CLASSNOTREG;
+    IMFPMediaPlayer *created = g_create(file.absoluteFilePath(), callback, window);
+    if (!created)
+        return win32::E_FAIL;
     if (startPlayback)
         created->Play();
     *player = created;
@@ -183,7 +76,7 @@ HRESULT MFPCreateMediaPlayer(const QString &path, BOOL startPlayback, MFP_CREATI
 
 int LivePlayers()
 {
-    return g_live;
+    return g_live ? g_live() : 0;
 }
 
 } // namespace mfplay

@@ -7,6 +7,10 @@
 //
 // Events reach the callback from the event loop, never from inside a call on the player, so the
 // callback may shut the player down. Only the three events the customer window handles are sent.
+//
+// The player itself lives in a module of its own (libquillo-mfplay.so, see module.h), loaded by
+// the first player made: the program starts without Qt Multimedia and the two dozen libraries it
+// brings (sound server, codecs), which only a customer window that plays a video needs.
 
 #include "win32/com.h"
 
@@ -83,13 +87,18 @@ protected:
     virtual ~IMFPMediaPlayer() = default;
 };
 
+// Where the player's module is looked for: the program's folder unless set (the customer window
+// sets the folder it was given).
+void SetModuleFolder(const QString &folder);
+
 // A player for the local file `path` (never a URL) drawing into `window`. Fails, with no player,
-// when `path` names no readable file; a file that cannot be decoded gives a player that reports
+// when `path` names no readable file, or when the player's module cannot be loaded (a line on
+// stderr says why); a file that cannot be decoded gives a player that reports
 // MFP_EVENT_TYPE_ERROR instead.
 HRESULT MFPCreateMediaPlayer(const QString &path, BOOL startPlayback, MFP_CREATION_OPTIONS options,
                              IMFPMediaPlayerCallback *callback, HWND window, IMFPMediaPlayer **player);
 
-// Players alive now (tests of leaks).
+// Players alive now (tests of leaks); 0 while the module is not loaded.
 int LivePlayers();
 
 } // namespace mfplay
