@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,26 @@ std::shared_ptr<CancelScope> &currentScope()
     static std::shared_ptr<CancelScope> scope;
     return scope;
 }
+
+// The delays now running. A task still waiting in one when the process ends (a reader's or a
+// scale's endless loop, a step due after the window closed) is alive, not lost: this list, never
+// destroyed, keeps it in view of the leak checker and of a debugger.
+std::unordered_set<const Event *> &pendingDelays()
+{
+    static auto *pending = new std::unordered_set<const Event *>;
+    return *pending;
+}
+
+struct PendingDelay
+{
+    explicit PendingDelay(const Event *event)
+        : event(event)
+    {
+        pendingDelays().insert(event);
+    }
+    ~PendingDelay() { pendingDelays().erase(event); }
+    const Event *event;
+};
 
 void resumeAll(const std::vector<Event::Waiter> &waiters)
 {
@@ -119,6 +140,7 @@ void Event::set()
 QCoro::Task<> delay(qint64 millis)
 {
     auto done = std::make_shared<Event>();
+    const PendingDelay pending(done.get());
     Timer timer;
     timer.start(millis, false, [done] { done->set(); });
     co_await *done;

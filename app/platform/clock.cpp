@@ -25,6 +25,13 @@ public:
 
     qint64 monotonicMillis() const override { return m_elapsed.elapsed(); }
 
+    // Timers still pending when the process ends go with the clock, and what they hold with them.
+    ~SystemClock() override
+    {
+        for (auto &entry : m_timers)
+            delete entry.second;
+    }
+
     quint64 startTimer(qint64 millis, bool repeating, std::function<void()> callback) override
     {
         const quint64 id = m_nextId++;

@@ -136,6 +136,14 @@ QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteA
     co_return co_await std::move(limited);
 }
 
+int HttpClient::inFlight() const
+{
+    int total = 0;
+    for (const auto &lane : m_lanes)
+        total += lane.inFlight;
+    return total;
+}
+
 HttpClient::Lane &HttpClient::freestLane()
 {
     Lane *best = &m_lanes.front();

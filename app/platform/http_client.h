@@ -63,6 +63,9 @@ public:
     // Managers the requests are spread over; each allows six connections per host.
     static constexpr int kLanes = 3;
 
+    // Requests sent and not answered yet, over all managers.
+    int inFlight() const;
+
 private:
     struct Lane
     {

@@ -30,17 +30,17 @@ bool loadModule()
         std::fprintf(stderr, "[quillo] customer window: no video, the player module %s is missing\n", qUtf8Printable(path));
         return false;
     }
-    auto *library = new QLibrary(path);
-    auto create = reinterpret_cast<CreatePlayerFunction>(library->resolve(CreatePlayerSymbol));
-    auto live = reinterpret_cast<LivePlayersFunction>(library->resolve(LivePlayersSymbol));
+    // Kept for the process: its module stays loaded (a QLibrary going away does not unload it).
+    static QLibrary library;
+    library.setFileName(path);
+    auto create = reinterpret_cast<CreatePlayerFunction>(library.resolve(CreatePlayerSymbol));
+    auto live = reinterpret_cast<LivePlayersFunction>(library.resolve(LivePlayersSymbol));
     if (!create || !live) {
         std::fprintf(stderr, "[quillo] customer window: no video, the player module could not be loaded (%s)\n",
-                     qUtf8Printable(library->errorString()));
-        library->unload();
-        delete library;
+                     qUtf8Printable(library.errorString()));
+        library.unload();
         return false;
     }
-    // The QLibrary object is kept for the process: its module stays loaded.
     g_create = create;
     g_live = live;
     return true;

@@ -191,6 +191,8 @@ private slots:
         QTest::qWait(5);
         m_sim.reset();
         portas_balanca::setLister({});
+        // A link a test left open goes with it.
+        delete BlueBall::connection.data();
         BlueBall::connection = nullptr;
     }
 

@@ -5,6 +5,7 @@
 
 #include "../support/task_outcome.h"
 #include "Widgets/navigation.h"
+#include "platform/http_client.h"
 #include "platform/manual_clock.h"
 #include "platform/ui/keyboard_wedge.h"
 #include "platform/ui/navigator.h"
@@ -57,6 +58,9 @@ public:
 
     ~ShellWindow()
     {
+        // A request a screen sent and the test did not wait for ends before its screen goes, so
+        // that its task finishes rather than being left suspended at exit.
+        QTest::qWaitFor([] { return platform::HttpClient::instance().inFlight() == 0; }, 5000);
         window.reset();
         QCoreApplication::processEvents();
         platform::Clock::setInstance(nullptr);

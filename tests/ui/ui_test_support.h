@@ -5,11 +5,13 @@
 
 #include "../support/task_outcome.h"
 #include "Widgets/navigation.h"
+#include "platform/http_client.h"
 #include "platform/manual_clock.h"
 #include "platform/ui/navigator.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QTest>
 #include <QVariant>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -42,6 +44,9 @@ public:
 
     ~UiFixture()
     {
+        // A request a screen sent and the test did not wait for ends before its screen goes, so
+        // that its task finishes rather than being left suspended at exit.
+        QTest::qWaitFor([] { return platform::HttpClient::instance().inFlight() == 0; }, 5000);
         window.reset();
         // Routes the navigator took with it complete from the event loop: let them.
         QCoreApplication::processEvents();
