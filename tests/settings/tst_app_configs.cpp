@@ -157,7 +157,11 @@ private slots:
         qputenv("QUILLO_VERSION_SERVICE_HOST", "127.0.0.1:1");
         g_configsPath = m_documents.filePath(QStringLiteral("configs.json"));
         QVERIFY(m_sim.start());
-        AppConfigsScreen::setSeams({fakeConnect, fakeSave, [] { return static_cast<QWidget *>(new FakeSplash); }});
+        AppConfigsSeams seams;
+        seams.connectBizerba = fakeConnect;
+        seams.saveBizerbaMode = fakeSave;
+        seams.makeSplash = [] { return static_cast<QWidget *>(new FakeSplash); };
+        AppConfigsScreen::setSeams(std::move(seams));
     }
 
     void init()

@@ -60,7 +60,8 @@ public:
     {
         // A request a screen sent and the test did not wait for ends before its screen goes, so
         // that its task finishes rather than being left suspended at exit.
-        QTest::qWaitFor([] { return platform::HttpClient::instance().inFlight() == 0; }, 5000);
+        if (!QTest::qWaitFor([] { return platform::HttpClient::instance().inFlight() == 0; }, 5000))
+            qWarning("a request of the test's screens is still open as its window closes");
         window.reset();
         QCoreApplication::processEvents();
         platform::Clock::setInstance(nullptr);
