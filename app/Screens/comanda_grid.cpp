@@ -1,4 +1,5 @@
 #include "Screens/comanda_grid.h"
+#include "Screens/screen_util.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -136,19 +137,7 @@ ComandaGridView::ComandaGridView(QWidget *parent)
     , m_delegate(new ComandaCardDelegate(this))
 {
     setObjectName(QStringLiteral("comandaGrid"));
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFrameShape(QFrame::NoFrame);
-    setSpacing(0);
-    setStyleSheet(QStringLiteral("QListView { background: black; }"));
+    screen_util::cardGrid(this);
     setItemDelegate(m_delegate);
 }
 

@@ -1,4 +1,5 @@
 #include "Screens/prod_grid.h"
+#include "Screens/screen_util.h"
 
 #include "Widgets/category_picture.h"
 
@@ -77,19 +78,7 @@ CardGridView::CardGridView(int perRow, double heightRatio, QWidget *parent)
     , m_perRow(perRow)
     , m_heightRatio(heightRatio)
 {
-    setViewMode(QListView::IconMode);
-    setFlow(QListView::LeftToRight);
-    setWrapping(true);
-    setResizeMode(QListView::Adjust);
-    setMovement(QListView::Static);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setFrameShape(QFrame::NoFrame);
-    setSpacing(0);
-    setStyleSheet(QStringLiteral("QListView { background: black; }"));
+    screen_util::cardGrid(this);
 }
 
 void CardGridView::resizeEvent(QResizeEvent *event)

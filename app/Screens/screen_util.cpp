@@ -43,4 +43,21 @@ QWidget *yesNoBox(const QString &prefix, const QString &text, int pixelSize, con
     return box;
 }
 
+void cardGrid(QListView *view)
+{
+    view->setViewMode(QListView::IconMode);
+    view->setFlow(QListView::LeftToRight);
+    view->setWrapping(true);
+    view->setResizeMode(QListView::Adjust);
+    view->setMovement(QListView::Static);
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setSpacing(0);
+    view->setStyleSheet(QStringLiteral("QListView { background: black; }"));
+}
+
 } // namespace screen_util

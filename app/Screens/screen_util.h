@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QListView>
 #include <QString>
 #include <cmath>
 #include <exception>
@@ -53,5 +54,9 @@ WindowsKeyboard::Redraw redrawing(Screen *screen, Draw draw)
 // buttons when given.
 QWidget *yesNoBox(const QString &prefix, const QString &text, int pixelSize, const QString &textName = {},
                   const QString &buttonStyle = {});
+
+// A list view drawn as a grid of equal cards on black, scrolled by pixel, touched not selected:
+// the home screen's comandas and the product screen's products.
+void cardGrid(QListView *view);
 
 } // namespace screen_util
