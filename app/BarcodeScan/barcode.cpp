@@ -138,7 +138,8 @@ QCoro::Task<> routeProduct(QString code, Barcode::Context context)
     }
     if (!found) {
         for (const auto &product : *ProdRepository::prods) {
-            if (product && product->codigoBarras.contains(code) && product->codigoBarras.toLower().contains(code)) {
+            const QString barcode = product ? product->codigoBarras.toString() : QString();
+            if (barcode.contains(code) && barcode.toLower().contains(code)) {
                 found = product;
                 break;
             }
@@ -149,7 +150,7 @@ QCoro::Task<> routeProduct(QString code, Barcode::Context context)
         co_return;
     }
     if (found->flgUnidadeVenda == QLatin1String("KG")) {
-        const std::optional<double> price = decimal::parse(found->vlrPrecoReal);
+        const std::optional<double> price = decimal::parse(found->vlrPrecoReal.toString());
         BlueBall::sendPrice(decimal::format(price.value_or(0.0), 2));
     }
     co_await openAddProd(context, found, false);

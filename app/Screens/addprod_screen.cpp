@@ -581,7 +581,7 @@ QCoro::Task<> AddProd_Screen::_confirmar()
         reject(QStringLiteral("A quantidade do produto não pode ser menor que 0.001"));
         co_return;
     }
-    if (decimal::numberOr0(m_prod.vlrPrecoReal) <= 0) {
+    if (decimal::numberOr0(m_prod.vlrPrecoReal.toString()) <= 0) {
         reject(QStringLiteral("Produto com o valor igual ou menor a 0 não pode ser inserido na comanda."));
         co_return;
     }
@@ -672,7 +672,7 @@ void AddProd_Screen::_imprimirEtiqueta(const nlohmann::ordered_json &item)
     QString tara = m_pesagem->taraTexto();
     tara.replace(QLatin1Char(','), QLatin1Char('.'));
     platform::spawn(quietly(printLabel(bar, QString::fromStdString(item.value("NUM_COMANDA", std::string())), m_prod.descricao, peso,
-                                       decimal::numberOr0(m_prod.vlrPrecoReal), decimal::numberOr0(tara), total, obs)));
+                                       decimal::numberOr0(m_prod.vlrPrecoReal.toString()), decimal::numberOr0(tara), total, obs)));
 }
 
 void AddProd_Screen::cancel()

@@ -67,9 +67,9 @@ QVariant ProdListModel::data(const QModelIndex &index, int role) const
     if (!prod)
         return {};
     if (role == Qt::DisplayRole)
-        return prod->descricao;
+        return prod->descricao.toString();
     if (role == Qt::UserRole)
-        return prod->codProd;
+        return prod->codProd.toString();
     return {};
 }
 

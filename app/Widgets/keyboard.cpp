@@ -260,7 +260,7 @@ void Keyboard::changeList(const QString &text)
     Prods_ScreenState::catSelected = std::make_shared<const Categorias>();
     auto shown = std::make_shared<RecordList<Prods>>();
     for (const auto &product : *ProdRepository::prods) {
-        if (product->codProd.contains(text))
+        if (product->codProd.toString().contains(text))
             shown->push_back(product);
     }
     // Re-pointing the shown list tells the grid once.

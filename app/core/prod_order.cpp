@@ -3,6 +3,9 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -10,29 +13,38 @@ namespace prod_order {
 
 namespace {
 
+// Most codes are a few plain digits, read here without the general conversion; anything else (a
+// sign, blanks, more digits than surely fit) takes it.
+template<typename Units>
+std::optional<qint64> plainDigits(const Units &units)
+{
+    if (units.empty() || units.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const auto c : units) {
+        const auto unit = char16_t(static_cast<std::make_unsigned_t<decltype(c)>>(c));
+        if (unit < u'0' || unit > u'9')
+            return std::nullopt;
+        value = value * 10 + (unit - u'0');
+    }
+    return value;
+}
+
 qint64 codeOf(const Prods &prod)
 {
-    // Most codes are a few plain digits, read here without the general conversion; anything
-    // else (a sign, blanks, more digits than surely fit) takes it.
-    const QString &text = prod.codProd;
-    if (!text.isEmpty() && text.size() <= 18) {
-        qint64 value = 0;
-        bool digits = true;
-        for (const QChar c : text) {
-            const char16_t unit = c.unicode();
-            if (unit < u'0' || unit > u'9') {
-                digits = false;
-                break;
-            }
-            value = value * 10 + (unit - u'0');
-        }
-        if (digits)
-            return value;
-    }
+    std::optional<qint64> value;
+    if (prod.codProd.isStored())
+        value = plainDigits(prod.codProd.storedUtf8());
+    if (value)
+        return *value;
+    const QString text = prod.codProd.toString();
+    value = plainDigits(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
+    if (value)
+        return *value;
     bool ok = false;
-    const qint64 code = prod.codProd.toLongLong(&ok, 10);
+    const qint64 code = text.toLongLong(&ok, 10);
     if (!ok)
-        throw platform::FormatError(QStringLiteral("Código de produto não é um número inteiro: \"%1\"").arg(prod.codProd));
+        throw platform::FormatError(QStringLiteral("Código de produto não é um número inteiro: \"%1\"").arg(text));
     return code;
 }
 
@@ -53,8 +65,32 @@ std::vector<qint64> codesOf(const RecordList<Prods> &list)
 
 bool isSortedByCode(const RecordList<Prods> &list)
 {
-    const std::vector<qint64> codes = codesOf(list);
-    return std::is_sorted(codes.begin(), codes.end());
+    CodeOrderCheck check;
+    for (const auto &prod : list)
+        check.add(*prod);
+    return check.sorted();
+}
+
+void CodeOrderCheck::add(const Prods &prod)
+{
+    if (m_failure)
+        return;
+    try {
+        const qint64 code = codeOf(prod);
+        if (m_any && code < m_last)
+            m_sorted = false;
+        m_last = code;
+        m_any = true;
+    } catch (...) {
+        m_failure = std::current_exception();
+    }
+}
+
+bool CodeOrderCheck::sorted() const
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return m_sorted;
 }
 
 void byCode(RecordList<Prods> &list)
@@ -76,8 +112,15 @@ void byCode(RecordList<Prods> &list)
 
 void byDescricao(RecordList<Prods> &list)
 {
-    // QString's operator< compares UTF-16 code units, shorter first on a common prefix.
-    std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a->descricao < b->descricao; });
+    // QString's operator< compares UTF-16 code units, shorter first on a common prefix. Each
+    // description is made into a QString once, not at every comparison.
+    std::vector<std::pair<QString, std::shared_ptr<const Prods>>> keyed;
+    keyed.reserve(list.size());
+    for (auto &prod : list)
+        keyed.emplace_back(prod->descricao.toString(), std::move(prod));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        list[i] = std::move(keyed[i].second);
 }
 
 } // namespace prod_order

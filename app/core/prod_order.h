@@ -5,6 +5,7 @@
 #include "mapClass/prods.h"
 
 #include <QString>
+#include <exception>
 
 namespace prod_order {
 
@@ -14,6 +15,23 @@ void byCode(RecordList<Prods> &list);
 // Whether `list` is in that order already (a server that answers sorted by code), with the same
 // FormatError as byCode for a code that is not a whole number.
 bool isSortedByCode(const RecordList<Prods> &list);
+
+// The same answer, taken one product at a time while a list is read, so each code is read while
+// its product is still at hand.
+class CodeOrderCheck
+{
+public:
+    void add(const Prods &prod);
+    // Whether every product added came in code order; throws the FormatError of the first code
+    // that was not a whole number.
+    bool sorted() const;
+
+private:
+    qint64 m_last = 0;
+    bool m_any = false;
+    bool m_sorted = true;
+    std::exception_ptr m_failure;
+};
 
 // Sorts by description compared on its UTF-16 units, shorter first when one is a prefix of the
 // other: no locale, no case folding, so "B" comes before "a" and accented letters after "z".

@@ -20,7 +20,7 @@ public:
     // snapshot itself) for an empty text.
     RecordSnapshot<Prods> filter(const QString &text) const;
 
-    static QString keyOf(const Prods &prod) { return prod.descricao.toLower() + prod.codProd; }
+    static QString keyOf(const Prods &prod) { return prod.descricao.toString().toLower() + prod.codProd.toString(); }
     RecordSnapshot<Prods> rows() const { return m_rows; }
 
 private:

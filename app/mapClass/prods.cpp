@@ -1,9 +1,6 @@
 #include "mapClass/prods.h"
 
-namespace {
-
-template<typename Row>
-Prods readProds(const Row &value)
+Prods Prods::fromJson(const platform::JsonValue &value)
 {
     const auto &row = rules::row(value);
     return Prods{
@@ -19,14 +16,18 @@ Prods readProds(const Row &value)
     };
 }
 
-} // namespace
-
-Prods Prods::fromJson(const platform::JsonValue &value)
+Prods Prods::fromJson(const platform::JsonRow &value, TextStore &store)
 {
-    return readProds(value);
-}
-
-Prods Prods::fromJson(const platform::JsonRow &row)
-{
-    return readProds(row);
+    const auto &row = rules::row(value);
+    return Prods{
+        .codProd = rules::orDefault(row, u"cod_prod", store),
+        .descricao = rules::orDefault(row, u"descricao", store),
+        .flgUnidadeVenda = rules::orDefault(row, u"flg_unidade_venda", store),
+        .vlrPrecoReal = rules::orDefault(row, u"vlr_preco_real", store),
+        .codigoBarras = rules::orDefault(row, u"codigo_barras", store),
+        .codCategoria = rules::orDefault(row, u"cod_categoria", store),
+        .codDepart = rules::orDefault(row, u"cod_depart", store),
+        .codSubdepart = rules::orDefault(row, u"cod_subdepart", store),
+        .catDescricao = rules::orDefault(row, u"cat_descricao", store),
+    };
 }

@@ -1,22 +1,24 @@
 #pragma once
-// A product. The server sends its keys in lower case.
+// A product. The server sends its keys in lower case. A store holds tens of thousands of them, so
+// its texts are kept as the reply's bytes and made into QStrings when read (see TextField).
 
 #include "mapClass/record_rules.h"
+#include "mapClass/text_field.h"
 
 struct Prods
 {
-    QString codProd;
-    QString descricao;
-    QString flgUnidadeVenda;
-    QString vlrPrecoReal;
-    QString codigoBarras;
-    QString codCategoria;
-    QString codDepart;
-    QString codSubdepart;
-    QString catDescricao;
+    TextField codProd;
+    TextField descricao;
+    TextField flgUnidadeVenda;
+    TextField vlrPrecoReal;
+    TextField codigoBarras;
+    TextField codCategoria;
+    TextField codDepart;
+    TextField codSubdepart;
+    TextField catDescricao;
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static Prods fromJson(const platform::JsonValue &value);
-    // The same row read straight from the parser (the big lists).
-    static Prods fromJson(const platform::JsonRow &row);
+    // The same row read straight from the parser (the products list), its texts kept in `store`.
+    static Prods fromJson(const platform::JsonRow &row, TextStore &store);
 };

@@ -12,11 +12,13 @@
 // the parser (platform::JsonRow, the big lists). The rules are written once for both, so a record
 // reads the same whichever way its row came.
 
+#include "mapClass/text_field.h"
 #include "platform/json.h"
 
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <concepts>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -131,6 +133,33 @@ QString anyText(const Row &row, const char16_t (&key)[N], const QString &absent)
     return anyText(row, literalKey(key), absent);
 }
 
+// orDefault for a record of the big lists: the text is kept in `store` as UTF-8 (see TextField).
+template<std::size_t N>
+TextField orDefault(const platform::JsonRow &row, const char16_t (&key)[N], TextStore &store)
+{
+    const auto *value = row.findLiteral(literalKey(key));
+    if (!value || value->isNull())
+        return {};
+    if (!value->isString())
+        mismatch(value->kindName(), u"String?", literalKey(key));
+    return TextField::inStore(store, value->utf8());
+}
+
+// A record whose texts are kept in its block's store (Record::fromJson(row, store)).
+template<typename Record>
+concept StoresTexts = requires(const platform::JsonRow &row, TextStore &store) {
+    { Record::fromJson(row, store) } -> std::same_as<Record>;
+};
+
+// The records of a list read straight from the parser are made in blocks, each record pointing
+// into its block and keeping it alive; texts the records keep as bytes live there too.
+template<typename Record>
+struct RecordBlock
+{
+    TextStore texts;
+    std::vector<Record> records;
+};
+
 // The value's elements, when it is a JSON array; a TypeError otherwise.
 const platform::JsonValue::Array &rows(const platform::JsonValue &value);
 
@@ -173,28 +202,39 @@ std::exception_ptr notAList(const QString &kindName);
 // that breaks its record's rules. For the lists that keep the rows read before a bad row; the
 // failure is handed back for the caller to pass on. Text that is not JSON throws FormatError
 // before anything was read, wherever its fault lies.
-template<typename Record>
-RowsRead<Record> readRows(const platform::JsonBytes &json)
+template<typename Record, typename OnRecord>
+RowsRead<Record> readRows(const platform::JsonBytes &json, OnRecord &&onRecord)
 {
     RowsRead<Record> out;
     // Records are made in blocks that grow up to a thousand records, each record pointing into
     // its block and keeping it alive: 50,000 products cost fifty allocations instead of 50,000.
-    std::shared_ptr<std::vector<Record>> block;
+    std::shared_ptr<RecordBlock<Record>> block;
     std::size_t nextBlock = 16;
     const platform::JsonRowsVisit visit = platform::forEachRow(json, [&](const platform::JsonRow &element) {
-        Record record = Record::fromJson(element);
-        if (!block || block->size() == block->capacity()) {
-            block = std::make_shared<std::vector<Record>>();
-            block->reserve(nextBlock);
+        // The block is there before the row is read: a record that stores its texts keeps them in
+        // the block it goes into.
+        if (!block || block->records.size() == block->records.capacity()) {
+            block = std::make_shared<RecordBlock<Record>>();
+            block->records.reserve(nextBlock);
             nextBlock = std::min<std::size_t>(nextBlock * 2, 1024);
         }
-        block->push_back(std::move(record));
-        out.rows.push_back(std::shared_ptr<const Record>(block, &block->back()));
+        if constexpr (StoresTexts<Record>)
+            block->records.push_back(Record::fromJson(element, block->texts));
+        else
+            block->records.push_back(Record::fromJson(element));
+        out.rows.push_back(std::shared_ptr<const Record>(block, &block->records.back()));
+        onRecord(block->records.back());
     });
     out.count = visit.count;
     out.isArray = visit.isArray;
     out.failure = visit.isArray ? visit.failure : notAList(visit.kindName);
     return out;
+}
+
+template<typename Record>
+RowsRead<Record> readRows(const platform::JsonBytes &json)
+{
+    return readRows<Record>(json, [](const Record &) {});
 }
 
 // Reads every element of a JSON array straight from the parser. One bad row fails it all.

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <cstring>
+#include <utility>
 #include <simdjson.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -326,12 +327,21 @@ JsonBytes::JsonBytes(QByteArray utf8)
         m_bytes.reserve(m_bytes.size() + qsizetype(kPadding));
 }
 
+JsonBytes::JsonBytes(QByteArray bytes, Repair repair)
+    : JsonBytes(std::move(bytes))
+{
+    m_repair = repair;
+}
+
 JsonValue parseJson(const JsonBytes &utf8)
 {
     simdjson::ondemand::parser parser;
     simdjson::ondemand::document document;
-    if (auto error = parser.iterate(paddedView(utf8)).get(document))
+    if (auto error = parser.iterate(paddedView(utf8)).get(document)) {
+        if (error == simdjson::UTF8_ERROR && utf8.canRepair())
+            return parseJson(utf8.repaired());
         fail(error);
+    }
     JsonValue value = build(document, 0);
     expectEnd(document);
     return value;
@@ -421,12 +431,38 @@ bool sameKey(std::string_view utf8, QStringView key)
 // and comparing them in place is cheaper than a call into the general comparison.
 bool sameText(const QString &a, QStringView b)
 {
-    return a.size() == b.size() && std::memcmp(a.constData(), b.data(), std::size_t(b.size()) * sizeof(char16_t)) == 0;
+    if (a.size() != b.size())
+        return false;
+    const char16_t *x = reinterpret_cast<const char16_t *>(a.constData());
+    const char16_t *y = b.utf16();
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
 }
 
-bool hasBackslash(const char *begin, std::size_t size)
+// The same for bytes: keys and repeated values are short, and a call to memcmp for each of the
+// millions of them costs more than the comparison itself.
+bool sameBytes(std::string_view a, std::string_view b)
 {
-    return std::memchr(begin, '\\', size) != nullptr;
+    if (a.size() != b.size())
+        return false;
+    if (a.size() > 32)
+        return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 bool isBlank(char c)
@@ -559,6 +595,46 @@ JsonRow::JsonRow()
 
 JsonRow::~JsonRow() = default;
 
+JsonRow::CachedText::CachedText(CachedText &&other) noexcept
+    : utf8(other.utf8)
+    , text(std::move(other.text))
+    , spare(std::exchange(other.spare, 0))
+{
+}
+
+JsonRow::CachedText &JsonRow::CachedText::operator=(CachedText &&other) noexcept
+{
+    if (this != &other) {
+        releaseSpare();
+        utf8 = other.utf8;
+        text = std::move(other.text);
+        spare = std::exchange(other.spare, 0);
+    }
+    return *this;
+}
+
+QString JsonRow::CachedText::share()
+{
+    QString::DataPointer &data = text.data_ptr();
+    // A text without a header of its own (none is made here) is copied the ordinary way.
+    if (!data.d_ptr())
+        return text;
+    if (spare == 0) {
+        constexpr int kBatch = 1024;
+        data.d_ptr()->ref_.fetchAndAddRelaxed(kBatch);
+        spare = kBatch;
+    }
+    --spare;
+    return QString(QString::DataPointer(data.d_ptr(), data.data(), data.size));
+}
+
+void JsonRow::CachedText::releaseSpare()
+{
+    // The slot's own text still holds its reference, so the count cannot reach zero here.
+    if (spare > 0)
+        text.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(std::exchange(spare, 0));
+}
+
 QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
 {
     if (utf8.empty())
@@ -573,10 +649,10 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
     const auto byte = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
     const std::size_t last = utf8.size() - 1;
     const std::size_t hash = utf8.size() * 131 + byte(0) * 31 + byte(last) * 7 + byte(last / 2);
-    auto &slot = cache.entries[hash & (TextCache::kSize - 1)];
-    if (slot.first.size() == utf8.size() && std::memcmp(slot.first.data(), utf8.data(), utf8.size()) == 0) {
+    CachedText &slot = cache.entries[hash & (TextCache::kSize - 1)];
+    if (sameBytes(slot.utf8, utf8)) {
         ++cache.hits;
-        return slot.second;
+        return slot.share();
     }
     QString text = m_arena->make(utf8);
     if (++cache.misses > 64 && cache.misses > cache.hits) {
@@ -584,8 +660,23 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
         cache.entries = {};
         return text;
     }
-    slot = {utf8, text};
+    slot = CachedText();
+    slot.utf8 = utf8;
+    slot.text = text;
     return text;
+}
+
+bool JsonRow::hasEscape(const char *begin, const char *end)
+{
+    const auto at = [](const char *p) { return reinterpret_cast<std::uintptr_t>(p); };
+    // Texts unescaped by the parser live in its own buffer, outside the document.
+    if (at(begin) < at(m_docBegin) || at(end) > at(m_docEnd))
+        return std::memchr(begin, '\\', std::size_t(end - begin)) != nullptr;
+    if (at(m_nextEscape) < at(begin)) {
+        const void *found = std::memchr(begin, '\\', std::size_t(m_docEnd - begin));
+        m_nextEscape = found ? static_cast<const char *>(found) : m_docEnd;
+    }
+    return at(m_nextEscape) < at(end);
 }
 
 int JsonRow::scan(QStringView key) const
@@ -598,19 +689,31 @@ int JsonRow::scan(QStringView key) const
     return -1;
 }
 
-const JsonRowValue *JsonRow::find(QStringView key) const
+int JsonRow::lookUp(QStringView key, const char16_t *literal) const
 {
     const std::size_t call = m_lookupCount++;
-    int index;
-    if (call < m_lookups.size() && sameText(m_lookups[call].key, key)) {
-        index = m_lookups[call].index;
-    } else {
-        index = scan(key);
-        if (call < m_lookups.size())
-            m_lookups[call] = Lookup{key.toString(), index};
-        else if (call == m_lookups.size())
-            m_lookups.push_back(Lookup{key.toString(), index});
+    if (call < m_lookups.size()) {
+        const Lookup &lookup = m_lookups[call];
+        if ((literal && lookup.literal == literal && lookup.key.size() == key.size()) || sameText(lookup.key, key))
+            return lookup.index;
     }
+    const int index = scan(key);
+    if (call < m_lookups.size())
+        m_lookups[call] = Lookup{key.toString(), index, literal};
+    else if (call == m_lookups.size())
+        m_lookups.push_back(Lookup{key.toString(), index, literal});
+    return index;
+}
+
+const JsonRowValue *JsonRow::find(QStringView key) const
+{
+    const int index = lookUp(key, nullptr);
+    return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
+}
+
+const JsonRowValue *JsonRow::findLiteral(QStringView key) const
+{
+    const int index = lookUp(key, key.utf16());
     return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
 }
 
@@ -619,6 +722,13 @@ const JsonRowValue *JsonRow::find(QStringView key) const
 class JsonRowReader
 {
 public:
+    static void startDocument(JsonRow &row, const JsonBytes &utf8)
+    {
+        row.m_docBegin = utf8.data();
+        row.m_docEnd = utf8.data() + utf8.size();
+        row.m_nextEscape = nullptr;
+    }
+
     static void readElement(simdjson::ondemand::value element, JsonRow &row)
     {
         row.m_members.swap(row.m_previous);
@@ -650,7 +760,7 @@ public:
             // A key without escapes is its own text in the document: no copy to unescape it.
             const char *keyStart = field.key().raw();
             const char *closing = keyEnd(keyStart, token.data());
-            if (closing && !hasBackslash(keyStart, std::size_t(closing - keyStart))) {
+            if (closing && !row.hasEscape(keyStart, closing)) {
                 member.key = std::string_view(keyStart, std::size_t(closing - keyStart));
             } else if (auto error = field.unescaped_key().get(member.key)) {
                 fail(error);
@@ -659,7 +769,7 @@ public:
             member.value.m_row = &row;
             member.value.m_position = std::uint32_t(row.m_members.size() - 1);
             const std::size_t i = row.m_members.size() - 1;
-            sameKeys = sameKeys && i < row.m_previous.size() && row.m_previous[i].key == member.key;
+            sameKeys = sameKeys && i < row.m_previous.size() && sameBytes(row.m_previous[i].key, member.key);
         }
         if (!sameKeys || row.m_members.size() != row.m_previous.size())
             row.m_lookups.clear();
@@ -678,7 +788,7 @@ private:
             const std::string_view raw = trimmed(token);
             if (raw.size() >= 2 && raw.back() == '"') {
                 const std::string_view inner = raw.substr(1, raw.size() - 2);
-                if (!hasBackslash(inner.data(), inner.size())) {
+                if (!row.hasEscape(inner.data(), inner.data() + inner.size())) {
                     out.m_utf8 = inner;
                     return;
                 }
@@ -765,8 +875,14 @@ JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const J
     RowParser rowParser;
     simdjson::ondemand::parser &parser = rowParser.get();
     simdjson::ondemand::document document;
-    if (auto error = parser.iterate(paddedView(utf8)).get(document))
+    if (auto error = parser.iterate(paddedView(utf8)).get(document)) {
+        if (error == simdjson::UTF8_ERROR && utf8.canRepair()) {
+            // Checked before any row is read: nothing was handed to the visitor yet.
+            const JsonBytes repaired = utf8.repaired();
+            return forEachRow(repaired, visit);
+        }
         fail(error);
+    }
     JsonRowsVisit result;
     simdjson::ondemand::json_type type;
     if (auto error = document.type().get(type))
@@ -782,6 +898,7 @@ JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const J
     if (auto error = document.get_array().get(array))
         fail(error);
     JsonRow row;
+    JsonRowReader::startDocument(row, utf8);
     for (auto element : array) {
         simdjson::ondemand::value value;
         if (auto error = element.get(value))

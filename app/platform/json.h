@@ -91,12 +91,20 @@ class JsonBytes
 {
 public:
     explicit JsonBytes(QByteArray utf8);
+    // Bytes not yet checked to be UTF-8. The parser checks every text as it starts reading (it
+    // always does), so a second pass over megabytes is saved; bytes that are not UTF-8 are read
+    // instead as `repair` makes them (a reply's decoder, with its replacement characters).
+    using Repair = QByteArray (*)(const QByteArray &bytes);
+    JsonBytes(QByteArray bytes, Repair repair);
     const char *data() const { return m_bytes.constData(); }
     std::size_t size() const { return std::size_t(m_bytes.size()); }
     std::size_t capacity() const { return std::size_t(m_bytes.capacity()); }
+    bool canRepair() const { return m_repair != nullptr; }
+    JsonBytes repaired() const { return JsonBytes(m_repair(m_bytes)); }
 
 private:
     QByteArray m_bytes;
+    Repair m_repair = nullptr;
 };
 
 // Parses UTF-8 JSON text. Throws FormatError when the text is not one complete JSON value.
@@ -151,6 +159,9 @@ public:
     QString kindName() const;
     // The member named `key`, or nullptr when absent (or when the row is no object).
     const JsonRowValue *find(QStringView key) const;
+    // The same for a key written as a string literal, which stays at one address: while the rows
+    // keep their keys, the look-up is known by that address without comparing the key's text.
+    const JsonRowValue *findLiteral(QStringView key) const;
     bool contains(QStringView key) const { return find(key) != nullptr; }
 
 private:
@@ -167,17 +178,37 @@ private:
     {
         QString key;
         int index = -1;
+        const char16_t *literal = nullptr; // the literal's address, for findLiteral
     };
+    int lookUp(QStringView key, const char16_t *literal) const;
     int scan(QStringView key) const;
 
     // Texts already made for a member's place in the rows: a list repeats a few values (units,
     // departments, category names) across thousands of rows, and those share one QString
     // instead of allocating each time. A place whose values keep changing stops looking. Each
     // text has one slot, chosen by a cheap hash of its bytes, so a look-up is one comparison.
+    struct CachedText
+    {
+        std::string_view utf8;
+        QString text;
+        // References taken on the text in advance: handing a repeated text to a row costs no
+        // atomic addition until they run out. Given back when the slot is emptied.
+        int spare = 0;
+
+        CachedText() = default;
+        CachedText(CachedText &&other) noexcept;
+        CachedText &operator=(CachedText &&other) noexcept;
+        CachedText(const CachedText &) = delete;
+        CachedText &operator=(const CachedText &) = delete;
+        ~CachedText() { releaseSpare(); }
+
+        QString share();
+        void releaseSpare();
+    };
     struct TextCache
     {
         static constexpr std::size_t kSize = 64; // a power of two
-        std::array<std::pair<std::string_view, QString>, kSize> entries;
+        std::array<CachedText, kSize> entries;
         std::size_t hits = 0;
         std::size_t misses = 0;
         bool off = false;
@@ -194,6 +225,13 @@ private:
     mutable std::size_t m_lookupCount = 0;
     mutable std::vector<TextCache> m_texts;
     std::unique_ptr<JsonTextArena> m_arena;
+    // The document being walked, and the first backslash at or after the last place asked about.
+    // Rows are read in the document's order, so telling which texts hold escapes costs one pass
+    // over the text instead of a search per key and value.
+    bool hasEscape(const char *begin, const char *end);
+    const char *m_docBegin = nullptr;
+    const char *m_docEnd = nullptr;
+    const char *m_nextEscape = nullptr;
 };
 
 // What forEachRow saw: whether the text was an array, the kind's name when it was not, how many

@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     platform::waitFor(ProdRepository().retornaJson(nullptr, false));
     std::shared_ptr<const Prods> chosen;
     for (const auto &prod : *ProdRepository::prods) {
-        if (prod->flgUnidadeVenda == QLatin1String("UN") && decimal::numberOr0(prod->vlrPrecoReal) > 0) {
+        if (prod->flgUnidadeVenda == QLatin1String("UN") && decimal::numberOr0(prod->vlrPrecoReal.toString()) > 0) {
             chosen = prod;
             break;
         }

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     // The floor's keys, built once like the screen's index.
     std::vector<QString> keys;
     for (const auto &prod : *ProdRepository::prods)
-        keys.push_back(prod->descricao.toLower() + prod->codProd);
+        keys.push_back(prod->descricao.toString().toLower() + prod->codProd.toString());
 
     const QStringList typed{QStringLiteral("p"), QStringLiteral("pa"), QStringLiteral("pao"), QStringLiteral("pa"),
                             QStringLiteral("p"), QStringLiteral(""), QStringLiteral("1"), QStringLiteral("12")};

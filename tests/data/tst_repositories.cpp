@@ -194,7 +194,7 @@ void TestRepositories::loadsTheStore()
     const auto &prods = *ProdRepository::prods;
     QVERIFY(prods.size() > 100);
     for (std::size_t i = 1; i < prods.size(); ++i)
-        QVERIFY(prods[i - 1]->codProd.toLongLong() <= prods[i]->codProd.toLongLong());
+        QVERIFY(prods[i - 1]->codProd.toString().toLongLong() <= prods[i]->codProd.toString().toLongLong());
     QCOMPARE(ProdRepository::prodsShow->size(), prods.size());
     QVERIFY(!ProdRepository::prodsShow.follows(ProdRepository::prods));
 

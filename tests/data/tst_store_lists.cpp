@@ -125,7 +125,7 @@ void TestStoreLists::shownListFollowsOrOwns()
     // A filtered list of its own: the list's swaps no longer reach it, and refill stays in it.
     RecordList<Prods> filtered;
     for (const auto &p : *all)
-        if (p->codProd.contains(u'4'))
+        if (p->codProd.toString().contains(u'4'))
             filtered.push_back(p);
     shown = std::make_shared<const RecordList<Prods>>(filtered);
     QVERIFY(!shown.follows(all));
@@ -169,7 +169,7 @@ void TestStoreLists::viewScrollsAndFiltersLargeList()
     const auto filter = [](const QString &typed) {
         RecordList<Prods> rows;
         for (const auto &p : *ProdRepository::prods)
-            if (p->codProd.contains(typed))
+            if (p->codProd.toString().contains(typed))
                 rows.push_back(p);
         ProdRepository::prodsShow = std::make_shared<const RecordList<Prods>>(std::move(rows));
     };

@@ -479,7 +479,7 @@ void TestProdsScreens::demoStoreRoad()
     QVERIFY(search);
     search->texto().setText(QStringLiteral("pao"));
     QVERIFY(search->model()->rowCount() > 0);
-    QVERIFY(search->model()->at(0)->descricao.toLower().contains(QStringLiteral("pao")));
+    QVERIFY(search->model()->at(0)->descricao.toString().toLower().contains(QStringLiteral("pao")));
     ui.clock.advance(1000);
     search->escolher(0);
     ui.settle();

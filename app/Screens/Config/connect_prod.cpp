@@ -258,7 +258,7 @@ QVariant ProdLinkModel::data(const QModelIndex &index, int role) const
         return code && m_state->marcados.contains(*code);
     }
     if (role == Qt::DisplayRole)
-        return p->descricao;
+        return p->descricao.toString();
     return {};
 }
 

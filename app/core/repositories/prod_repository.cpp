@@ -28,7 +28,8 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
     bool inOrder = false;
     bool readWhole = false;
     try {
-        auto rowsRead = rules::readRows<Prods>(StoreServer::replyJson(response));
+        prod_order::CodeOrderCheck order;
+        auto rowsRead = rules::readRows<Prods>(StoreServer::replyJson(response), [&order](const Prods &prod) { order.add(prod); });
         *fresh = std::move(rowsRead.rows);
         rowsRead.rethrowFailure();
         readWhole = true;
@@ -37,7 +38,7 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
             prodsShow = prods;
             co_return prods.snapshot();
         }
-        inOrder = prod_order::isSortedByCode(*fresh);
+        inOrder = order.sorted();
         if (!inOrder) {
             loaded = *fresh;
             prod_order::byCode(*loaded);

@@ -13,7 +13,7 @@ using platform::utf8;
 
 double ComandaInsert::total() const
 {
-    return decimal::numberOr0(product.vlrPrecoReal) * decimal::numberOr0(quantidade);
+    return decimal::numberOr0(product.vlrPrecoReal.toString()) * decimal::numberOr0(quantidade);
 }
 
 ordered_json ComandaInsert::item() const

@@ -4,7 +4,6 @@
 
 #include <QStringConverter>
 #include <QStringDecoder>
-#include <simdjson.h>
 
 namespace StoreServer {
 
@@ -116,10 +115,11 @@ platform::JsonBytes replyJson(const platform::HttpResponse &response)
     const auto encoding = QStringConverter::encodingForName(charset->constData());
     if (encoding == QStringConverter::Utf8) {
         // The decoder drops a leading byte-order mark and replaces broken sequences; such bodies
-        // (rare) take its way so they read exactly as before.
+        // (rare) take its way so they read exactly as before. Whether a body is broken is found
+        // by the parser, which checks the UTF-8 anyway.
         const QByteArray &body = response.body;
-        if (!body.startsWith("\xEF\xBB\xBF") && simdjson::validate_utf8(body.constData(), std::size_t(body.size())))
-            return platform::JsonBytes(body);
+        if (!body.startsWith("\xEF\xBB\xBF"))
+            return platform::JsonBytes(body, [](const QByteArray &bytes) { return QString(QStringDecoder(QStringConverter::Utf8).decode(bytes)).toUtf8(); });
         return platform::JsonBytes(response.text().toUtf8());
     }
     if (encoding == QStringConverter::Latin1 || !QStringDecoder(charset->constData()).isValid())
