@@ -133,6 +133,8 @@ private slots:
     void readsReplyInItsCharset_data();
     void readsReplyInItsCharset();
     void rowReaderKeepsRowsBeforeABadRow();
+    void productTextsOutliveTheirList_data();
+    void productTextsOutliveTheirList();
     void comandaRangeIsSixtyFourBit_data();
     void comandaRangeIsSixtyFourBit();
     void writesBackInOrder_data();
@@ -355,6 +357,51 @@ void TestRecords::rowReaderKeepsRowsBeforeABadRow()
 
     read = rules::readRows<Prods>(platform::JsonBytes(" [ ] "));
     QVERIFY(read.isArray && read.rows.empty() && !read.failure);
+}
+
+// Products keep their texts in their list's blocks; a product copied out of the list (the
+// add-product screen keeps one) must still read after the list is gone.
+void TestRecords::productTextsOutliveTheirList_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ascii") << QByteArray(R"("Pao")") << QStringLiteral("Pao");
+    QTest::newRow("accents") << QStringLiteral("\"Pão de açúcar\"").toUtf8() << QStringLiteral("Pão de açúcar");
+    QTest::newRow("escapes") << QByteArray(R"("\"Bolo\" \u00e7 \\ fim")") << QString::fromUtf8("\"Bolo\" ç \\ fim");
+    QTest::newRow("outside the BMP") << QByteArray(R"("\ud83c\udf70 torta")") << QString::fromUtf8("\xF0\x9F\x8D\xB0 torta");
+    QTest::newRow("empty") << QByteArray(R"("")") << QString();
+    QTest::newRow("null") << QByteArray("null") << QString();
+    const QByteArray longText(70000, 'x');
+    QTest::newRow("longer than a stored text") << ('"' + longText + '"') << QString::fromLatin1(longText);
+}
+
+void TestRecords::productTextsOutliveTheirList()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, expected);
+
+    const QByteArray body = R"([{"cod_prod":"7","descricao":)" + json + R"(},{"cod_prod":"8","descricao":"outro"}])";
+    RecordList<Prods> list = rules::readAll<Prods>(platform::JsonBytes(body));
+    QCOMPARE(int(list.size()), 2);
+    QCOMPARE(list.front()->descricao.toString(), expected);
+    QVERIFY(list.front()->descricao == expected);
+    QVERIFY(list.front()->descricao != QStringLiteral("outro"));
+    QCOMPARE(list.front()->descricao.isEmpty(), expected.isEmpty());
+    QCOMPARE(QString::fromStdString(list.front()->descricao.toStdString()), expected);
+
+    Prods copied = *list.front();
+    Prods assigned;
+    assigned = *list.back();
+    assigned.codProd = list.front()->codProd;
+    list.clear();
+    QCOMPARE(copied.descricao.toString(), expected);
+    QCOMPARE(copied.codProd.toString(), QStringLiteral("7"));
+    QCOMPARE(assigned.descricao.toString(), QStringLiteral("outro"));
+    QCOMPARE(assigned.codProd.toString(), QStringLiteral("7"));
+    // The same product read through the tree compares equal field by field.
+    const Prods fromTree = Prods::fromJson(platform::parseJson(body).items().front());
+    QVERIFY(fromTree.descricao == copied.descricao);
 }
 
 void TestRecords::comandaRangeIsSixtyFourBit_data()
