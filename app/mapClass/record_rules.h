@@ -210,11 +210,16 @@ RowsRead<Record> readRows(const platform::JsonBytes &json, OnRecord &&onRecord)
     // its block and keeping it alive: 50,000 products cost fifty allocations instead of 50,000.
     std::shared_ptr<RecordBlock<Record>> block;
     std::size_t nextBlock = 16;
+    // Room for the rows a text of this size likely holds (rows of a list are alike), so that the
+    // list is not copied over and over as it grows.
+    out.rows.reserve(std::min<std::size_t>(json.size() / 128, std::size_t(1) << 20));
     const platform::JsonRowsVisit visit = platform::forEachRow(json, [&](const platform::JsonRow &element) {
         // The block is there before the row is read: a record that stores its texts keeps them in
         // the block it goes into.
         if (!block || block->records.size() == block->records.capacity()) {
             block = std::make_shared<RecordBlock<Record>>();
+            if constexpr (StoresTexts<Record>)
+                block->texts = TextStore(json.bytes());
             block->records.reserve(nextBlock);
             nextBlock = std::min<std::size_t>(nextBlock * 2, 1024);
         }

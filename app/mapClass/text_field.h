@@ -1,7 +1,7 @@
 #pragma once
 // A text field of a record that comes in lists of tens of thousands (the products). Read from a
-// reply, it keeps the value's UTF-8 bytes in a store shared by a block of records and makes a
-// QString only when asked: a store of 50,000 products shows a few dozen of them at a time, and
+// reply, it points to the value's UTF-8 bytes in a store shared by a block of records (the reply
+// itself, see TextStore) and makes a QString only when asked: a store of 50,000 products shows a few dozen of them at a time, and
 // making 450,000 QStrings up front cost more than the whole parse. Set from a QString, it keeps
 // that QString.
 //
@@ -10,6 +10,7 @@
 // of its list (the add-product screen keeps one) stays valid after the list is replaced.
 
 #include <QAnyStringView>
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TextStore;
@@ -89,33 +91,83 @@ private:
     std::uint64_t m_bits = 0;
 };
 
-// Where the fields of a block of records keep their bytes: chunks that are never moved, so that
-// a field can point into them, freed together with the block.
+// Where the fields of a block of records keep their bytes, freed together with the block. A text
+// that stands as it is in the reply the records were read from is not copied: the store holds
+// the reply (shared, never changed) and the field points into it. Only texts the parser had to
+// unescape are copied, into chunks that never move.
 class TextStore
 {
 public:
     TextStore() = default;
+    explicit TextStore(QByteArray document)
+        : m_document(std::move(document))
+        , m_begin(reinterpret_cast<std::uintptr_t>(m_document.constData()))
+        , m_end(m_begin + std::uintptr_t(m_document.size()))
+    {
+    }
     TextStore(const TextStore &) = delete;
     TextStore &operator=(const TextStore &) = delete;
-    TextStore(TextStore &&) noexcept = default;
-    TextStore &operator=(TextStore &&) noexcept = default;
+    // A store moved from points nowhere: its reply went with the move.
+    TextStore(TextStore &&other) noexcept { *this = std::move(other); }
+    TextStore &operator=(TextStore &&other) noexcept
+    {
+        m_document = std::move(other.m_document);
+        m_begin = std::exchange(other.m_begin, 0);
+        m_end = std::exchange(other.m_end, 0);
+        m_chunks = std::move(other.m_chunks);
+        m_cursor = std::exchange(other.m_cursor, nullptr);
+        m_left = std::exchange(other.m_left, 0);
+        return *this;
+    }
 
     // A copy of `utf8` that lives as long as the store.
     const char *keep(std::string_view utf8)
     {
+        const auto at = reinterpret_cast<std::uintptr_t>(utf8.data());
+        if (at >= m_begin && at + utf8.size() <= m_end)
+            return utf8.data();
         if (utf8.size() > m_left)
             newChunk(utf8.size());
-        char *at = m_cursor;
-        std::memcpy(at, utf8.data(), utf8.size());
+        char *to = m_cursor;
+        copy(to, utf8.data(), utf8.size());
         m_cursor += utf8.size();
         m_left -= utf8.size();
-        return at;
+        return to;
     }
 
 private:
     void newChunk(std::size_t atLeast);
+    // Most texts are a few bytes long: copied with two overlapping moves of a fixed size
+    // instead of a call to memcpy each.
+    static void copy(char *to, const char *from, std::size_t size)
+    {
+        const auto twoMoves = [&](auto word) {
+            constexpr std::size_t n = sizeof(word);
+            decltype(word) head, tail;
+            std::memcpy(&head, from, n);
+            std::memcpy(&tail, from + size - n, n);
+            std::memcpy(to, &head, n);
+            std::memcpy(to + size - n, &tail, n);
+        };
+        if (size >= 16 && size <= 32) {
+            struct Block { std::uint64_t a, b; };
+            twoMoves(Block{});
+        } else if (size >= 8 && size < 16) {
+            twoMoves(std::uint64_t{});
+        } else if (size >= 4 && size < 8) {
+            twoMoves(std::uint32_t{});
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i)
+                to[i] = from[i];
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
 
-    static constexpr std::size_t kChunk = 32 * 1024;
+    static constexpr std::size_t kChunk = 4 * 1024;
+    QByteArray m_document;
+    std::uintptr_t m_begin = 0;
+    std::uintptr_t m_end = 0;
     std::vector<std::unique_ptr<char[]>> m_chunks;
     char *m_cursor = nullptr;
     std::size_t m_left = 0;

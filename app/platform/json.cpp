@@ -711,12 +711,6 @@ const JsonRowValue *JsonRow::find(QStringView key) const
     return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
 }
 
-const JsonRowValue *JsonRow::findLiteral(QStringView key) const
-{
-    const int index = lookUp(key, key.utf16());
-    return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
-}
-
 // Reads one element at a time into a JsonRow that is reused, so that the members of 50,000 rows
 // cost no allocation after the first row.
 class JsonRowReader

@@ -100,6 +100,7 @@ public:
     std::size_t size() const { return std::size_t(m_bytes.size()); }
     std::size_t capacity() const { return std::size_t(m_bytes.capacity()); }
     bool canRepair() const { return m_repair != nullptr; }
+    const QByteArray &bytes() const { return m_bytes; }
     JsonBytes repaired() const { return JsonBytes(m_repair(m_bytes)); }
 
 private:
@@ -161,7 +162,7 @@ public:
     const JsonRowValue *find(QStringView key) const;
     // The same for a key written as a string literal, which stays at one address: while the rows
     // keep their keys, the look-up is known by that address without comparing the key's text.
-    const JsonRowValue *findLiteral(QStringView key) const;
+    inline const JsonRowValue *findLiteral(QStringView key) const;
     bool contains(QStringView key) const { return find(key) != nullptr; }
 
 private:
@@ -233,6 +234,21 @@ private:
     const char *m_docEnd = nullptr;
     const char *m_nextEscape = nullptr;
 };
+
+const JsonRowValue *JsonRow::findLiteral(QStringView key) const
+{
+    // Found by the literal's address while the rows keep their keys: one comparison, no call.
+    const std::size_t call = m_lookupCount;
+    if (call < m_lookups.size()) {
+        const Lookup &lookup = m_lookups[call];
+        if (lookup.literal == key.utf16() && lookup.key.size() == key.size()) {
+            ++m_lookupCount;
+            return lookup.index < 0 ? nullptr : &m_members[std::size_t(lookup.index)].value;
+        }
+    }
+    const int index = lookUp(key, key.utf16());
+    return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
+}
 
 // What forEachRow saw: whether the text was an array, the kind's name when it was not, how many
 // elements it had, and what the visitor threw at the first row it failed on.
