@@ -444,25 +444,35 @@ bool sameText(const QString &a, QStringView b)
 
 // The same for bytes: keys and repeated values are short, and a call to memcmp for each of the
 // millions of them costs more than the comparison itself.
-bool sameBytes(std::string_view a, std::string_view b)
+template<typename Word>
+bool sameEnds(const char *a, const char *b, std::size_t size)
 {
-    if (a.size() != b.size())
+    // Two overlapping words cover any size from one word to two.
+    Word x, y, u, v;
+    std::memcpy(&x, a, sizeof(Word));
+    std::memcpy(&y, b, sizeof(Word));
+    std::memcpy(&u, a + size - sizeof(Word), sizeof(Word));
+    std::memcpy(&v, b + size - sizeof(Word), sizeof(Word));
+    return ((x ^ y) | (u ^ v)) == 0;
+}
+
+[[gnu::always_inline]] inline bool sameBytes(std::string_view a, std::string_view b)
+{
+    const std::size_t size = a.size();
+    if (size != b.size())
         return false;
-    if (a.size() > 32)
-        return std::memcmp(a.data(), b.data(), a.size()) == 0;
-    std::size_t i = 0;
-    for (; i + 8 <= a.size(); i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y)
-            return false;
+    if (size >= 8 && size <= 16)
+        return sameEnds<std::uint64_t>(a.data(), b.data(), size);
+    if (size >= 4 && size < 8)
+        return sameEnds<std::uint32_t>(a.data(), b.data(), size);
+    if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
     }
-    for (; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
+    return std::memcmp(a.data(), b.data(), size) == 0;
 }
 
 bool isBlank(char c)
@@ -472,8 +482,11 @@ bool isBlank(char c)
 
 // The closing quote of the key whose value starts at `value`: the document holds
 // `"key" : value`, blanks allowed around the colon, so it is the quote before the colon.
-const char *keyEnd(const char *keyStart, const char *value)
+[[gnu::always_inline]] inline const char *keyEnd(const char *keyStart, const char *value)
 {
+    // A compact document has nothing between them.
+    if (value - keyStart >= 2 && value[-1] == ':' && value[-2] == '"')
+        return value - 2;
     const char *at = value;
     while (at > keyStart && isBlank(at[-1]))
         --at;
@@ -666,17 +679,14 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
     return text;
 }
 
-bool JsonRow::hasEscape(const char *begin, const char *end)
+// Only ever asked about texts of the document itself (keys and tokens as they stand in it).
+[[gnu::always_inline]] inline bool JsonRow::hasEscape(const char *begin, const char *end)
 {
-    const auto at = [](const char *p) { return reinterpret_cast<std::uintptr_t>(p); };
-    // Texts unescaped by the parser live in its own buffer, outside the document.
-    if (at(begin) < at(m_docBegin) || at(end) > at(m_docEnd))
-        return std::memchr(begin, '\\', std::size_t(end - begin)) != nullptr;
-    if (at(m_nextEscape) < at(begin)) {
+    if (m_nextEscape < begin) [[unlikely]] {
         const void *found = std::memchr(begin, '\\', std::size_t(m_docEnd - begin));
         m_nextEscape = found ? static_cast<const char *>(found) : m_docEnd;
     }
-    return at(m_nextEscape) < at(end);
+    return m_nextEscape < end;
 }
 
 int JsonRow::scan(QStringView key) const
@@ -720,7 +730,7 @@ public:
     {
         row.m_docBegin = utf8.data();
         row.m_docEnd = utf8.data() + utf8.size();
-        row.m_nextEscape = nullptr;
+        row.m_nextEscape = row.m_docBegin; // searched from the first text asked about
     }
 
     static void readElement(simdjson::ondemand::value element, JsonRow &row)
@@ -759,7 +769,15 @@ public:
             } else if (auto error = field.unescaped_key().get(member.key)) {
                 fail(error);
             }
-            readValue(value, token, member.value, row);
+            // Most values are texts without escapes, taken here as they stand between their
+            // quotes; anything else goes the general way.
+            if (token.size() >= 2 && token.front() == '"' && token.back() == '"'
+                && !row.hasEscape(token.data() + 1, token.data() + token.size() - 1)) {
+                member.value.m_type = JsonValue::Type::String;
+                member.value.m_utf8 = std::string_view(token.data() + 1, token.size() - 2);
+            } else {
+                readValue(value, token, member.value, row);
+            }
             member.value.m_row = &row;
             member.value.m_position = std::uint32_t(row.m_members.size() - 1);
             const std::size_t i = row.m_members.size() - 1;
@@ -770,7 +788,7 @@ public:
     }
 
 private:
-    static void readValue(simdjson::ondemand::value &value, std::string_view token, JsonRowValue &out, JsonRow &row)
+    [[gnu::noinline]] static void readValue(simdjson::ondemand::value &value, std::string_view token, JsonRowValue &out, JsonRow &row)
     {
         if (token.empty())
             fail(simdjson::TAPE_ERROR);
@@ -779,6 +797,8 @@ private:
             out.m_type = JsonValue::Type::String;
             // A text without escapes is taken as it stands between its quotes; one with escapes
             // is unescaped (and checked) by the parser.
+            // The token runs to the next structural character: blanks after the closing quote
+            // stay in it.
             const std::string_view raw = trimmed(token);
             if (raw.size() >= 2 && raw.back() == '"') {
                 const std::string_view inner = raw.substr(1, raw.size() - 2);

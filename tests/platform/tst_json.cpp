@@ -159,6 +159,38 @@ private slots:
         QCOMPARE(seen, (QStringList{"a", "1", "e", "c"}));
     }
 
+    void rowValuesReadAsTheTreeReadsThem()
+    {
+        // Escapes are found by one pass ahead through the text: values with and without them,
+        // side by side in any order and in keys too, must each read as the tree reads them.
+        QByteArray json = "[";
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            // Written without raw strings: moc reads this file too.
+            if (i % 3 == 0)
+                json += "{\"a\":\"p" + n + "\",\"b\":\"q\\\"uote" + n + "\",\"c\\u0021\":\"x\",\"d\":\"\\\\" + n + "\"},";
+            else if (i % 3 == 1)
+                json += "{\"a\":\"e\\u00e7" + n + "\",\"b\":\"plain" + n + "\",\"c!\":\"y\\n\",\"d\":\"z\"},";
+            else
+                json += "{ \"a\" : \"s" + n + "\" , \"b\" : \"t\" , \"c!\" : \"\\/\" , \"d\" : \"" + n + "\\\\\" },";
+        }
+        json.back() = ']';
+        const JsonValue tree = parseJson(json);
+        QStringList fromRows, fromTree;
+        forEachRow(JsonBytes(json), [&](const JsonRow &row) {
+            for (QStringView key : {QStringView(u"a"), QStringView(u"b"), QStringView(u"c!"), QStringView(u"d")})
+                fromRows << row.find(key)->text();
+        });
+        for (const JsonValue &row : tree.items()) {
+            for (QStringView key : {QStringView(u"a"), QStringView(u"b"), QStringView(u"c!"), QStringView(u"d")})
+                fromTree << row.find(key)->text();
+        }
+        QCOMPARE(fromRows.size(), 800);
+        QCOMPARE(fromRows, fromTree);
+        QCOMPARE(fromRows[1], QStringLiteral("q\"uote0"));
+        QCOMPARE(fromRows[7], QStringLiteral("z"));
+    }
+
     void rowTextsAreOrdinaryStrings()
     {
         // Texts of many rows share blocks; each must still behave as a QString of its own: outlive
