@@ -326,12 +326,10 @@ void SplashScreen::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     const QSize target = (QSizeF(size()) * ratio).toSize();
     if (m_scaledBackground.size() != target) {
-        // A picture that differs from the window by a pixel or two (1280 x 800 in a window 799
-        // high) looks the same scaled the fast way, which costs the first paint nothing.
-        const QSize difference = target - m_background.size();
-        const bool nearlyEqual = qAbs(difference.width()) <= 2 && qAbs(difference.height()) <= 2;
-        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio,
-                                                 nearlyEqual ? Qt::FastTransformation : Qt::SmoothTransformation);
+        // The picture is a soft gradient, kept at half the common screen's size: it reads in a
+        // quarter of the time a full-size one takes, on the way to the first request, and
+        // stretched smoothly it looks the same.
+        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaledBackground.setDevicePixelRatio(ratio);
     }
     p.drawPixmap(0, 0, m_scaledBackground);
