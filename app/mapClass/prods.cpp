@@ -1,33 +1,34 @@
 #include "mapClass/prods.h"
 
+namespace {
+
+// The keys, once for both ways a row comes; `read` gives a key's text under the orDefault rule.
+template<typename Read>
+Prods readProds(const Read &read)
+{
+    return Prods{
+        .codProd = read(u"cod_prod"),
+        .descricao = read(u"descricao"),
+        .flgUnidadeVenda = read(u"flg_unidade_venda"),
+        .vlrPrecoReal = read(u"vlr_preco_real"),
+        .codigoBarras = read(u"codigo_barras"),
+        .codCategoria = read(u"cod_categoria"),
+        .codDepart = read(u"cod_depart"),
+        .codSubdepart = read(u"cod_subdepart"),
+        .catDescricao = read(u"cat_descricao"),
+    };
+}
+
+} // namespace
+
 Prods Prods::fromJson(const platform::JsonValue &value)
 {
     const auto &row = rules::row(value);
-    return Prods{
-        .codProd = rules::orDefault(row, u"cod_prod"),
-        .descricao = rules::orDefault(row, u"descricao"),
-        .flgUnidadeVenda = rules::orDefault(row, u"flg_unidade_venda"),
-        .vlrPrecoReal = rules::orDefault(row, u"vlr_preco_real"),
-        .codigoBarras = rules::orDefault(row, u"codigo_barras"),
-        .codCategoria = rules::orDefault(row, u"cod_categoria"),
-        .codDepart = rules::orDefault(row, u"cod_depart"),
-        .codSubdepart = rules::orDefault(row, u"cod_subdepart"),
-        .catDescricao = rules::orDefault(row, u"cat_descricao"),
-    };
+    return readProds([&row](const auto &key) { return TextField(rules::orDefault(row, key)); });
 }
 
 Prods Prods::fromJson(const platform::JsonRow &value, TextStore &store)
 {
     const auto &row = rules::row(value);
-    return Prods{
-        .codProd = rules::orDefault(row, u"cod_prod", store),
-        .descricao = rules::orDefault(row, u"descricao", store),
-        .flgUnidadeVenda = rules::orDefault(row, u"flg_unidade_venda", store),
-        .vlrPrecoReal = rules::orDefault(row, u"vlr_preco_real", store),
-        .codigoBarras = rules::orDefault(row, u"codigo_barras", store),
-        .codCategoria = rules::orDefault(row, u"cod_categoria", store),
-        .codDepart = rules::orDefault(row, u"cod_depart", store),
-        .codSubdepart = rules::orDefault(row, u"cod_subdepart", store),
-        .catDescricao = rules::orDefault(row, u"cat_descricao", store),
-    };
+    return readProds([&row, &store](const auto &key) { return rules::orDefault(row, key, store); });
 }

@@ -1,5 +1,7 @@
 #include "mapClass/text_field.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -91,7 +93,12 @@ void TextField::own(QString text)
     // An empty text is no text, as one read from a reply.
     if (text.isEmpty())
         return;
-    m_bits = reinterpret_cast<std::uint64_t>(new QString(std::move(text)));
+    const auto address = reinterpret_cast<std::uint64_t>(new QString(std::move(text)));
+    // A heap address always fits below the length bits on the platforms this runs on; one that
+    // did not would read as a stored text, so it stops here instead.
+    if (address & ~kPointerMask)
+        qFatal("TextField: endereço de memória fora do alcance esperado");
+    m_bits = address;
 }
 
 void TextStore::newChunk(std::size_t atLeast)
