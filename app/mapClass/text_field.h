@@ -63,9 +63,9 @@ public:
     // Compared without making a QString.
     QAnyStringView view() const;
     friend bool operator==(const TextField &a, const TextField &b) { return QAnyStringView::compare(a.view(), b.view()) == 0; }
-    friend bool operator==(const TextField &a, const QString &b) { return QAnyStringView::compare(a.view(), b) == 0; }
-    friend bool operator==(const QString &a, const TextField &b) { return b == a; }
-    friend bool operator==(const TextField &a, QStringView b) { return QAnyStringView::compare(a.view(), b) == 0; }
+    friend bool operator==(const TextField &a, const QString &b) { return a.equals(b); }
+    friend bool operator==(const QString &a, const TextField &b) { return b.equals(a); }
+    friend bool operator==(const TextField &a, QStringView b) { return a.equals(b); }
     friend bool operator==(const TextField &a, QLatin1StringView b) { return QAnyStringView::compare(a.view(), b) == 0; }
     friend bool operator==(const TextField &a, const char *b) { return QAnyStringView::compare(a.view(), QUtf8StringView(b)) == 0; }
     friend bool operator!=(const TextField &a, const TextField &b) { return !(a == b); }
@@ -75,6 +75,27 @@ public:
     friend bool operator!=(const TextField &a, const char *b) { return !(a == b); }
 
 private:
+    // Equal to a QString's text: a product's barcode is compared with each of 50,000 on a scan.
+    bool equals(QStringView text) const
+    {
+        if (!isStored())
+            return QAnyStringView::compare(view(), text) == 0;
+        const std::string_view utf8 = storedUtf8();
+        // Every UTF-16 unit takes at least one UTF-8 byte, and a character outside ASCII takes
+        // more bytes than units: texts of the same length are equal only when all is ASCII.
+        if (utf8.size() < std::size_t(text.size()))
+            return false;
+        if (utf8.size() == std::size_t(text.size())) {
+            for (std::size_t i = 0; i < utf8.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(utf8[i]);
+                if (byte >= 0x80 || char16_t(byte) != text[qsizetype(i)].unicode())
+                    return false;
+            }
+            return true;
+        }
+        return QAnyStringView::compare(view(), text) == 0;
+    }
+
     // One word: zero for no text; a pointer to the stored bytes with their length in the top
     // sixteen bits; or, with those bits clear, a pointer to an owned QString. User-space pointers
     // fit in the low 48 bits on the platforms this runs on; one that does not is kept as a QString.
@@ -128,8 +149,9 @@ public:
             return utf8.data();
         if (utf8.size() > m_left)
             newChunk(utf8.size());
+        // Only texts the parser unescaped come here; the rest point into the reply.
         char *to = m_cursor;
-        copy(to, utf8.data(), utf8.size());
+        std::memcpy(to, utf8.data(), utf8.size());
         m_cursor += utf8.size();
         m_left -= utf8.size();
         return to;
@@ -137,33 +159,6 @@ public:
 
 private:
     void newChunk(std::size_t atLeast);
-    // Most texts are a few bytes long: copied with two overlapping moves of a fixed size
-    // instead of a call to memcpy each.
-    static void copy(char *to, const char *from, std::size_t size)
-    {
-        const auto twoMoves = [&](auto word) {
-            constexpr std::size_t n = sizeof(word);
-            decltype(word) head, tail;
-            std::memcpy(&head, from, n);
-            std::memcpy(&tail, from + size - n, n);
-            std::memcpy(to, &head, n);
-            std::memcpy(to + size - n, &tail, n);
-        };
-        if (size >= 16 && size <= 32) {
-            struct Block { std::uint64_t a, b; };
-            twoMoves(Block{});
-        } else if (size >= 8 && size < 16) {
-            twoMoves(std::uint64_t{});
-        } else if (size >= 4 && size < 8) {
-            twoMoves(std::uint32_t{});
-        } else if (size < 4) {
-            for (std::size_t i = 0; i < size; ++i)
-                to[i] = from[i];
-        } else {
-            std::memcpy(to, from, size);
-        }
-    }
-
     static constexpr std::size_t kChunk = 4 * 1024;
     QByteArray m_document;
     std::uintptr_t m_begin = 0;

@@ -608,46 +608,6 @@ JsonRow::JsonRow()
 
 JsonRow::~JsonRow() = default;
 
-JsonRow::CachedText::CachedText(CachedText &&other) noexcept
-    : utf8(other.utf8)
-    , text(std::move(other.text))
-    , spare(std::exchange(other.spare, 0))
-{
-}
-
-JsonRow::CachedText &JsonRow::CachedText::operator=(CachedText &&other) noexcept
-{
-    if (this != &other) {
-        releaseSpare();
-        utf8 = other.utf8;
-        text = std::move(other.text);
-        spare = std::exchange(other.spare, 0);
-    }
-    return *this;
-}
-
-QString JsonRow::CachedText::share()
-{
-    QString::DataPointer &data = text.data_ptr();
-    // A text without a header of its own (none is made here) is copied the ordinary way.
-    if (!data.d_ptr())
-        return text;
-    if (spare == 0) {
-        constexpr int kBatch = 1024;
-        data.d_ptr()->ref_.fetchAndAddRelaxed(kBatch);
-        spare = kBatch;
-    }
-    --spare;
-    return QString(QString::DataPointer(data.d_ptr(), data.data(), data.size));
-}
-
-void JsonRow::CachedText::releaseSpare()
-{
-    // The slot's own text still holds its reference, so the count cannot reach zero here.
-    if (spare > 0)
-        text.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(std::exchange(spare, 0));
-}
-
 QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
 {
     if (utf8.empty())
@@ -662,10 +622,10 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
     const auto byte = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(utf8[i])); };
     const std::size_t last = utf8.size() - 1;
     const std::size_t hash = utf8.size() * 131 + byte(0) * 31 + byte(last) * 7 + byte(last / 2);
-    CachedText &slot = cache.entries[hash & (TextCache::kSize - 1)];
-    if (sameBytes(slot.utf8, utf8)) {
+    auto &slot = cache.entries[hash & (TextCache::kSize - 1)];
+    if (sameBytes(slot.first, utf8)) {
         ++cache.hits;
-        return slot.share();
+        return slot.second;
     }
     QString text = m_arena->make(utf8);
     if (++cache.misses > 64 && cache.misses > cache.hits) {
@@ -673,9 +633,7 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
         cache.entries = {};
         return text;
     }
-    slot = CachedText();
-    slot.utf8 = utf8;
-    slot.text = text;
+    slot = {utf8, text};
     return text;
 }
 
@@ -704,7 +662,8 @@ int JsonRow::lookUp(QStringView key, const char16_t *literal) const
     const std::size_t call = m_lookupCount++;
     if (call < m_lookups.size()) {
         const Lookup &lookup = m_lookups[call];
-        if ((literal && lookup.literal == literal && lookup.key.size() == key.size()) || sameText(lookup.key, key))
+        // findLiteral has already tried the literal's address.
+        if (sameText(lookup.key, key))
             return lookup.index;
     }
     const int index = scan(key);

@@ -188,28 +188,10 @@ private:
     // departments, category names) across thousands of rows, and those share one QString
     // instead of allocating each time. A place whose values keep changing stops looking. Each
     // text has one slot, chosen by a cheap hash of its bytes, so a look-up is one comparison.
-    struct CachedText
-    {
-        std::string_view utf8;
-        QString text;
-        // References taken on the text in advance: handing a repeated text to a row costs no
-        // atomic addition until they run out. Given back when the slot is emptied.
-        int spare = 0;
-
-        CachedText() = default;
-        CachedText(CachedText &&other) noexcept;
-        CachedText &operator=(CachedText &&other) noexcept;
-        CachedText(const CachedText &) = delete;
-        CachedText &operator=(const CachedText &) = delete;
-        ~CachedText() { releaseSpare(); }
-
-        QString share();
-        void releaseSpare();
-    };
     struct TextCache
     {
         static constexpr std::size_t kSize = 64; // a power of two
-        std::array<CachedText, kSize> entries;
+        std::array<std::pair<std::string_view, QString>, kSize> entries;
         std::size_t hits = 0;
         std::size_t misses = 0;
         bool off = false;

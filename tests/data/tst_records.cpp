@@ -399,6 +399,11 @@ void TestRecords::productTextsOutliveTheirList()
     QCOMPARE(copied.codProd.toString(), QStringLiteral("7"));
     QCOMPARE(assigned.descricao.toString(), QStringLiteral("outro"));
     QCOMPARE(assigned.codProd.toString(), QStringLiteral("7"));
+    // A text of as many UTF-8 bytes as the other has UTF-16 units is compared unit by unit only
+    // while it is ASCII: "Ã" is two bytes, and no two-unit text equals it.
+    const RecordList<Prods> accented = rules::readAll<Prods>(platform::JsonBytes(QStringLiteral(R"([{"descricao":"Ã"}])").toUtf8()));
+    QVERIFY(accented.front()->descricao == QStringLiteral("Ã"));
+    QVERIFY(!(accented.front()->descricao == QString::fromUtf16(u"\u00C3\u0083")));
     // The same product read through the tree compares equal field by field.
     const Prods fromTree = Prods::fromJson(platform::parseJson(body).items().front());
     QVERIFY(fromTree.descricao == copied.descricao);
