@@ -4,11 +4,11 @@
 #include "BarcodeScan/barcode_rules.h"
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
+#include "core/comanda_opener.h"
+#include "core/order_state.h"
+#include "platform/push_guard.h"
 #include "BaseConfigs/login_hook.h"
-#include "BaseConfigs/verify_cmd.h"
-#include "BaseConfigs/whole_number.h"
 #include "ball/blue_ball.h"
-#include "core/repositories/cmd_repository.h"
 #include "core/repositories/prod_repository.h"
 #include "core/services/barcode_login_service.h"
 #include "core/services/config_service.h"
@@ -36,8 +36,8 @@ Barcode::Handler &verificaHandler()
 // Clears `modal` however the scope is left: a failure must not leave the shell deaf to scans.
 struct ModalScope
 {
-    ModalScope() { modal = true; }
-    ~ModalScope() { modal = false; }
+    ModalScope() { OrderState::current().setScanBusy(true); }
+    ~ModalScope() { OrderState::current().setScanBusy(false); }
     ModalScope(const ModalScope &) = delete;
     ModalScope &operator=(const ModalScope &) = delete;
 };
@@ -66,24 +66,31 @@ void sendKitchenPrint(qint64 numComanda)
     platform::spawn(kitchenPrint(QString::number(numComanda)));
 }
 
-// The add-product screen for `product`, and what follows when it is left.
-QCoro::Task<> openAddProd(Barcode::Context context, std::shared_ptr<const Prods> product, bool print)
+// The add-product screen for `product`, and what follows when it is popped back. The guard comes
+// first: a refused scan changes nothing (neither the chosen product nor a label's quantity).
+QCoro::Task<> openAddProd(Barcode::Context context, std::shared_ptr<const Prods> product, std::optional<QString> labelQuantity,
+                          bool print)
 {
-    LocalCmd::prodSelected = product;
+    platform::PushClaim claim = platform::PushGuard::claim();
+    if (!claim)
+        co_return;
+    OrderState &state = OrderState::current();
+    if (labelQuantity)
+        state.presetLabelQuantity(*labelQuantity);
+    state.selectProduct(std::move(product));
     const auto routes = platform::OrderRoutes::current();
     std::shared_ptr<platform::ScreenContext> screen = context;
     // The comanda of the scan: leaving the screens may close it in the order state.
     const qint64 numComanda = LocalCmd::numComanda;
     // Named, and the call made before the co_await: GCC 12 destroys a lambda temporary inside a
     // co_await expression twice, which released `routes` once too often.
-    std::function<void()> whenLeft = [routes, print, numComanda] {
+    std::function<void()> whenReturned = [routes, print, numComanda] {
         if (print)
             sendKitchenPrint(numComanda);
-        LocalCmd::prodController().clear();
-        LocalCmd::cmdAberta = true;
+        OrderState::current().productCodesAgainFromEmpty();
         routes->refreshProds();
     };
-    QCoro::Task<> opening = routes->openAddProd(screen, std::move(whenLeft));
+    QCoro::Task<> opening = routes->openAddProd(screen, std::move(claim), std::move(whenReturned));
     co_await std::move(opening);
 }
 
@@ -113,8 +120,7 @@ QCoro::Task<> routeLabel(QString code, Barcode::Context context)
         co_await refuse(context, QStringLiteral("Produto sem preço cadastrado."));
         co_return;
     }
-    LocalCmd::qtdeEtiqueta = *quantity;
-    co_await openAddProd(context, product, true);
+    co_await openAddProd(context, product, *quantity, true);
 }
 
 QCoro::Task<> routeProduct(QString code, Barcode::Context context)
@@ -124,7 +130,7 @@ QCoro::Task<> routeProduct(QString code, Barcode::Context context)
             continue;
         const std::shared_ptr<const Prods> product = productByCode(row->codProd);
         if (product)
-            co_await openAddProd(context, product, false);
+            co_await openAddProd(context, product, std::nullopt, false);
         co_return;
     }
     // The product's own barcode: an exact match first, so an 8-digit code is not taken for part
@@ -153,7 +159,7 @@ QCoro::Task<> routeProduct(QString code, Barcode::Context context)
         const std::optional<double> price = decimal::parse(found->vlrPrecoReal.toString());
         BlueBall::sendPrice(decimal::format(price.value_or(0.0), 2));
     }
-    co_await openAddProd(context, found, false);
+    co_await openAddProd(context, found, std::nullopt, false);
 }
 
 QCoro::Task<> routeCmd(QString code, Barcode::Context context)
@@ -166,44 +172,15 @@ QCoro::Task<> routeCmd(QString code, Barcode::Context context)
         co_await refuse(context, QStringLiteral("Comanda invalida."));
         co_return;
     }
-    LocalCmd::numComanda = *number;
-    bool refused = true;
-    {
-        ModalScope scope;
-        if (context)
-            refused = co_await VerifyCmd::verifyCmd(*context);
-    }
-    if (refused)
-        co_return;
-
-    const QString text = QString::number(*number);
-    std::shared_ptr<const Comanda> open;
-    for (const auto &record : *CmdRepository::comandasList) {
-        if (record && record->numComanda == text) {
-            open = record;
-            break;
-        }
-    }
-    LocalCmd::qtdeItens = open ? wholeNumberOr0(open->qtdeItens) : 0;
-    LocalCmd::documento = open ? open->documento : QString();
-    LocalCmd::mesa = open ? int(wholeNumberOr0(open->mesa)) : 0;
-
-    const auto routes = platform::OrderRoutes::current();
-    std::shared_ptr<platform::ScreenContext> screen = context;
+    ComandaOpener::Request request;
+    request.numero = *number;
+    request.checkRange = true;
     const bool identified = HostConfig::identificaVendedor;
-    if (identified) {
-        const bool goOn = co_await routes->identify(screen);
-        if (!goOn)
-            co_return;
-    }
-    LocalCmd::cmdAberta = true;
-    LocalCmd::mesaController().clear();
-    LocalCmd::cmdController().clear();
-    const qint64 opened = LocalCmd::numComanda;
-    co_await routes->openProds(screen);
-    // The identified path ends with the kitchen print; the plain one does not.
-    if (identified)
-        sendKitchenPrint(opened);
+    const ComandaOpener::Result opened = co_await ComandaOpener::open(request, std::move(context));
+    // The identified path ends with the kitchen print, when the product screen returns; the plain
+    // one has none.
+    if (identified && opened.returned())
+        sendKitchenPrint(*number);
 }
 
 QCoro::Task<> routeProd(QString code, Barcode::Context context)

@@ -3,6 +3,7 @@
 // a scale label or a product barcode. The screens it opens and the identification it asks for go
 // through platform::OrderRoutes, so this stays free of widgets.
 
+#include "BaseConfigs/local_cmd.h"
 #include "platform/modal_context.h"
 
 #include <QCoroTask>
@@ -11,8 +12,9 @@
 #include <memory>
 
 // Set while a scan is being handled or a scan dialog is open; the shell and the NFC listener
-// ignore input while it is set.
-inline bool modal = false;
+// ignore input while it is set. Read-only: the scan routing sets and clears it through the order
+// state (OrderState::setScanBusy).
+inline const OrderField<bool> modal{&OrderState::scanBusy};
 
 class Barcode
 {

@@ -21,10 +21,17 @@ QString refusal(qint64 numero)
 
 QCoro::Task<bool> VerifyCmd::verifyCmd(platform::ModalContext &context)
 {
-    const QString message = refusal(LocalCmd::numComanda);
-    if (message.isEmpty())
+    if (!refuses(context, LocalCmd::numComanda))
         co_return false;
-    LocalCmd::numComanda = 0;
-    context.showMessageBox(message);
+    OrderState::current().refuseNumber();
     co_return true;
+}
+
+bool VerifyCmd::refuses(platform::ModalContext &context, qint64 numero)
+{
+    const QString message = refusal(numero);
+    if (message.isEmpty())
+        return false;
+    context.showMessageBox(message);
+    return true;
 }

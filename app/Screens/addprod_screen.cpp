@@ -11,6 +11,7 @@
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "Widgets/windows_keyboard.h"
+#include "core/order_state.h"
 #include "core/repositories/obs_repository.h"
 #include "core/services/bizerba_label_service.h"
 #include "core/services/bizerba_prefs.h"
@@ -341,15 +342,15 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     // Opening.
     AddProd_ScreenState::primeiraTecla = true;
     AddProd_ScreenState::addController().setText(QStringLiteral("1"));
-    if (LocalCmd::qtdeEtiqueta->isEmpty()) {
+    // The keypad types the quantity from now on; a scanned label's quantity is used up here.
+    const QString etiqueta = OrderState::current().addProdOpened();
+    if (etiqueta.isEmpty()) {
         // Weighed only when a scale is in use and the product is sold by the kilogram.
         if (m_pesagem->_usaBalancaKg())
             m_pesagem->iniciar();
     } else {
-        AddProd_ScreenState::addController().setText(LocalCmd::qtdeEtiqueta);
-        LocalCmd::qtdeEtiqueta = QString();
+        AddProd_ScreenState::addController().setText(etiqueta);
     }
-    LocalCmd::addProdAberto = true;
     redraw();
     platform::spawn(quietly(loadPresets()));
     relayout();
@@ -383,14 +384,13 @@ void AddProd_Screen::closing()
         AddProd_Screen *below = screens.back();
         AddProd_ScreenState::addController().setText(below->m_savedQuantity);
         AddProd_ScreenState::primeiraTecla = below->m_savedPrimeiraTecla;
-        LocalCmd::addProdAberto = true;
+        OrderState::current().addProdOnTop();
         // Its weighing was switched off by this screen's closing: it weighs again from scratch.
         below->m_pesagem->retomar();
         below->redraw();
         return;
     }
-    LocalCmd::addProdAberto = false;
-    LocalCmd::prodController().clear();
+    OrderState::current().addProdClosed();
     AddProd_ScreenState::addController().setText(QStringLiteral("1"));
     AddProd_ScreenState::primeiraTecla = true;
 }
@@ -618,7 +618,7 @@ QCoro::Task<> AddProd_Screen::addProdf(Prods product, QString numComanda)
     if (!self)
         co_return;
     if (outcome.ok) {
-        LocalCmd::qtdeItens += 1;
+        OrderState::current().itemInserted();
         if (self->m_pesagem->pesando() && isBizerba)
             self->_imprimirEtiqueta(item);
         self->closeScreen();
@@ -680,6 +680,6 @@ void AddProd_Screen::cancel()
     // While an insert runs its line may still land: the screen stays until it is answered.
     if (!m_liberado)
         return;
-    LocalCmd::cmdAberta = true;
+    OrderState::current().productCodesAgain();
     closeScreen();
 }

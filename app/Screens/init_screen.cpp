@@ -8,16 +8,18 @@
 #include "Screens/order_body.h"
 #include "Screens/prods_screen.h"
 #include "Screens/screen_util.h"
-#include "Widgets/employee_gate.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
+#include "core/comanda_opener.h"
+#include "core/order_state.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/imp_service.h"
 #include "core/services/second_screen_service.h"
 #include "platform/async.h"
 #include "platform/console.h"
+#include "platform/ui/widget_context.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -88,9 +90,7 @@ InitScreen::InitScreen(QWidget *parent)
             platform::spawn(quietly(self->_openComanda(record)));
     });
 
-    LocalCmd::cmdAberta = false;
-    LocalCmd::campoMesa = false;
-    LocalCmd::campoPessoas = false;
+    OrderState::current().homeStarted();
     m_keyboard->refresh();
     m_shell->refresh();
     relayout();
@@ -143,38 +143,25 @@ QCoro::Task<> InitScreen::_loadComandas()
 
 QCoro::Task<> InitScreen::_openComanda(std::shared_ptr<const Comanda> record)
 {
-    QPointer<InitScreen> self = this;
-    if (HostConfig::identificaVendedor) {
-        const bool identified = co_await EmployeeGate::ask(this);
-        if (!identified || !self)
-            co_return;
-    }
-    co_await self->_navigateToProds(std::move(record));
+    co_await _navigateToProds(std::move(record));
 }
 
 QCoro::Task<> InitScreen::_navigateToProds(std::shared_ptr<const Comanda> record)
 {
     QPointer<InitScreen> self = this;
-    // A home screen already taken away (the identification took long) opens nothing.
-    if (!Navigation::mounted(this))
-        co_return;
-    // The guard before anything changes: a second card tapped while the product screen slides in
-    // must not re-point the open comanda.
-    PushClaim claim = Navigation::claimPush();
-    if (!claim)
-        co_return;
-    LocalCmd::numComanda = wholeNumberOr0(record->numComanda);
-    LocalCmd::mesa = wholeNumberOr0(record->mesa);
-    LocalCmd::qtdeItens = wholeNumberOr0(record->qtdeItens);
-    LocalCmd::documento = record->documento;
-    LocalCmd::cmdAberta = true;
-    LocalCmd::mesaController().clear();
-    LocalCmd::cmdController().clear();
-    auto push = Navigation::slidePush(std::move(claim), this, new Prods_Screen);
-    m_shell->refresh();
-    const Navigation::RouteEnd end = co_await push;
+    // The one opener: the guard before anything changes (a second card tapped while the product
+    // screen slides in must not re-point the open comanda), then the identification.
+    ComandaOpener::Request request;
+    request.numero = wholeNumberOr0(record->numComanda);
+    request.record = std::move(record);
+    QCoro::Task<ComandaOpener::Result> opening =
+        ComandaOpener::open(std::move(request), std::make_shared<platform::ui::WidgetContext>(this));
+    // The status bar shows the comanda as soon as it is open, while its screen slides in.
+    if (LocalCmd::numComanda > 0)
+        m_shell->refresh();
+    const ComandaOpener::Result opened = co_await std::move(opening);
     // Only a return to this screen; "Início" removes the product screen and prints by itself.
-    if (!end.popped() || !self || !Navigation::mounted(self))
+    if (!opened.returned() || !self || !Navigation::mounted(self))
         co_return;
     if (LocalCmd::numComanda >= 1)
         platform::spawn(quietly(sendKitchenPrint(QString::number(LocalCmd::numComanda))));

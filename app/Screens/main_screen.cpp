@@ -14,6 +14,7 @@
 #include "Widgets/server_clock_widget.h"
 #include "ball/scale_connect.h"
 #include "core/repositories/cmd_repository.h"
+#include "core/order_state.h"
 #include "core/repositories/prod_repository.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/imp_service.h"
@@ -345,16 +346,7 @@ QCoro::Task<> MainScreen::inicio()
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
-    LocalCmd::addProdAberto = false;
-    LocalCmd::cmdAberta = false;
-    LocalCmd::campoMesa = false;
-    LocalCmd::campoPessoas = false;
-    // The very list of the products, not a copy: a product reload then shows in the grid.
-    ProdRepository::prodsShow = ProdRepository::prods;
-    LocalCmd::prodController().clear();
-    const QString numComanda = QString::number(LocalCmd::numComanda);
-    LocalCmd::numComanda = 0;
-    LocalCmd::mesa = 0;
+    const QString numComanda = QString::number(OrderState::current().inicio());
     if (numComanda.toInt() >= 1)
         platform::spawn(quietly(sendKitchenPrint(numComanda)));
     platform::spawn(quietly(SecondScreenService::showVideo()));

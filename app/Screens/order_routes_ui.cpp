@@ -4,7 +4,6 @@
 #include "Screens/prods_screen.h"
 #include "Widgets/employee_gate.h"
 #include "Widgets/navigation.h"
-#include "BaseConfigs/local_cmd.h"
 #include "platform/async.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_bar_host.h"
@@ -144,37 +143,40 @@ public:
         co_return co_await EmployeeGate::ask(widget);
     }
 
-    QCoro::Task<> openProds(std::shared_ptr<platform::ScreenContext> context) override
+    QCoro::Task<platform::RouteEnd> openProds(std::shared_ptr<platform::ScreenContext> context, PushClaim claim) override
     {
         QWidget *widget = widgetOf(context.get());
         if (!widget)
-            co_return;
-        co_await Navigation::slidePush(Navigation::claimPush(), widget, new Prods_Screen);
+            co_return platform::RouteEnd{};
+        co_return co_await Navigation::slidePush(std::move(claim), widget, new Prods_Screen);
     }
 
-    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext> context, std::function<void()> whenLeft) override
+    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext> context, PushClaim claim,
+                              std::function<void()> whenReturned) override
     {
-        auto once = std::make_shared<std::function<void()>>(std::move(whenLeft));
+        QWidget *widget = widgetOf(context.get());
+        // Nothing is built for a push that will not happen: the add-product screen starts its
+        // requests and tells the scale the product as soon as it is made.
+        if (!widget || !claim || !Navigation::mounted(widget))
+            co_return;
+        auto once = std::make_shared<std::function<void()>>(std::move(whenReturned));
         auto runOnce = [once] {
             if (auto f = std::exchange(*once, {}))
                 f();
         };
-        QWidget *widget = widgetOf(context.get());
-        if (!widget) {
-            runOnce();
-            co_return;
-        }
-        LocalCmd::addProdAberto = true;
-        // The add-product screen of the scan routing: its one push.
+        // The add-product screen of the scan routing: its one push. Its way back runs only when it
+        // was popped: slidePushReturningTo builds no product screen for one that "Início" removed.
         // Named, and the call made before the co_await: GCC 12 destroys a lambda temporary inside a
         // co_await expression twice.
         auto returnTo = [runOnce] {
             runOnce();
             return static_cast<QWidget *>(new Prods_Screen);
         };
-        auto pushing = Navigation::slidePushReturningTo<QVariant, Prods_Screen>(widget, new AddProd_Screen, std::move(returnTo));
-        co_await std::move(pushing);
-        runOnce();
+        auto pushing = Navigation::slidePushReturningToEnd<Prods_Screen>(std::move(claim), widget, new AddProd_Screen,
+                                                                         std::move(returnTo));
+        const platform::RouteEnd end = co_await std::move(pushing);
+        if (end.popped())
+            runOnce();
     }
 
     void refreshProds() override

@@ -12,6 +12,7 @@
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
+#include "core/order_state.h"
 #include "core/prod_order.h"
 #include "core/repositories/category_repository.h"
 #include "core/repositories/cmd_repository.h"
@@ -126,7 +127,7 @@ Prods_Screen::Prods_Screen(QWidget *parent)
     connect(LocalCmd::mesa.notifier(), &ValueSignals::changed, this, [this] { m_header->setText(headerText()); });
     for (const ValueSignals *signal : {LocalCmd::campoMesa.notifier(), LocalCmd::campoPessoas.notifier()})
         connect(signal, &ValueSignals::changed, this, &Prods_Screen::refreshPanel);
-    for (platform::TextController *c : {&LocalCmd::mesaKeyController(), &LocalCmd::peopleController()})
+    for (const platform::TextController *c : {&LocalCmd::mesaKeyController(), &LocalCmd::peopleController()})
         connect(c, &platform::TextController::changed, this, &Prods_Screen::refreshPanel);
 
     // When the screen starts.
@@ -145,7 +146,7 @@ Prods_Screen::Prods_Screen(QWidget *parent)
                 m_redrawQueued = false;
                 if (!Navigation::mounted(this))
                     return;
-                LocalCmd::cmdAberta = true;
+                OrderState::current().productCodesAgain();
                 redraw();
             },
             Qt::QueuedConnection);
@@ -392,7 +393,7 @@ void Prods_Screen::tapCategory(int row)
         Prods_ScreenState::catSelected = std::make_shared<const Categorias>();
     } else {
         // The very list of the products, so the whole category shows again.
-        ProdRepository::prodsShow = ProdRepository::prods;
+        OrderState::current().showAllProducts();
         Prods_ScreenState::catSelected = cell->category;
     }
     redraw();
@@ -409,9 +410,17 @@ QCoro::Task<> Prods_Screen::longPressTodos()
         self->redraw();
         co_return;
     }
+    // The guard before the add-product screen is made: it asks the server for its observations,
+    // empties the typed code and tells the scale the product as soon as it exists. Refused (the
+    // choice came within 600 ms of opening the search), nothing is made and nothing changes.
     PushClaim claim = Navigation::claimPush();
+    if (!claim) {
+        self->redraw();
+        co_return;
+    }
+    OrderState::current().selectProduct(chosen.value<std::shared_ptr<const Prods>>());
     const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), self, new AddProd_Screen);
-    if (!self || !Navigation::mounted(self) || end.how == Navigation::RouteEnd::How::Refused)
+    if (!self || !Navigation::mounted(self) || !end.popped())
         co_return;
     platform::spawn(quietly(SecondScreenService::showConsumidosForCurrentCmd()));
     self->redraw();
@@ -428,7 +437,7 @@ QCoro::Task<> Prods_Screen::tapProduct(int row)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
-    LocalCmd::prodSelected = prod;
+    OrderState::current().selectProduct(prod);
     const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), this, new AddProd_Screen);
     if (!self || !Navigation::mounted(self) || !end.popped())
         co_return;
@@ -438,8 +447,7 @@ QCoro::Task<> Prods_Screen::tapProduct(int row)
 void Prods_Screen::backFromAddProd()
 {
     platform::spawn(quietly(SecondScreenService::showConsumidosForCurrentCmd()));
-    LocalCmd::prodController().clear();
-    LocalCmd::cmdAberta = true;
+    OrderState::current().productCodesAgainFromEmpty();
     redraw();
 }
 
@@ -465,33 +473,29 @@ void Prods_Screen::sortTapped()
     }
     ProdRepository::prods.replace(std::move(all));
     if (!followsAll)
-        ProdRepository::prodsShow = std::make_shared<const RecordList<Prods>>(std::move(shown));
+        OrderState::current().showProducts(std::make_shared<const RecordList<Prods>>(std::move(shown)));
     redraw();
 }
 
 void Prods_Screen::togglePanel()
 {
     m_panelShown = !m_panelShown;
-    if (m_panelShown) {
-        LocalCmd::campoMesa = true;
-    } else {
-        LocalCmd::campoMesa = false;
-        LocalCmd::campoPessoas = false;
-    }
+    if (m_panelShown)
+        OrderState::current().tablePanelOpened();
+    else
+        OrderState::current().tablePanelClosed();
     refreshPanel();
     m_keyboard->refresh();
 }
 
 void Prods_Screen::tapMesaField()
 {
-    LocalCmd::campoMesa = true;
-    LocalCmd::campoPessoas = false;
+    OrderState::current().targetTableField();
 }
 
 void Prods_Screen::tapPessoasField()
 {
-    LocalCmd::campoPessoas = true;
-    LocalCmd::campoMesa = false;
+    OrderState::current().targetPeopleField();
 }
 
 void Prods_Screen::okMesa()
@@ -499,11 +503,7 @@ void Prods_Screen::okMesa()
     const int typed = wholeNumberOr0(LocalCmd::mesaKeyController().text());
     if (typed != LocalCmd::mesa)
         moveTo(typed);
-    LocalCmd::mesa = typed;
-    LocalCmd::mesaKeyController().clear();
-    LocalCmd::peopleController().clear();
-    LocalCmd::campoMesa = false;
-    LocalCmd::campoPessoas = false;
+    OrderState::current().moveToTable(typed, true);
     m_panelShown = false;
     redraw();
 }
@@ -513,12 +513,9 @@ void Prods_Screen::tapTable(int row)
     if (row < 0 || row >= m_tableModel->rowCount())
         return;
     const int table = m_tableModel->tableAt(row);
-    LocalCmd::campoMesa = false;
-    LocalCmd::campoPessoas = false;
-    if (table != LocalCmd::mesa) {
+    if (table != LocalCmd::mesa)
         moveTo(table);
-        LocalCmd::mesa = table;
-    }
+    OrderState::current().moveToTable(table, false);
     m_panelShown = false;
     redraw();
 }
@@ -548,8 +545,7 @@ QCoro::Task<> sendMove(qint64 numComanda, QString documento, QString mesa)
             platform::console(QStringLiteral("[Prods_Screen] Comanda %1 ainda sem documento; a mesa vai com o próximo item.").arg(numComanda));
             co_return;
         }
-        if (LocalCmd::numComanda == numComanda && LocalCmd::documento->isEmpty())
-            LocalCmd::documento = documento;
+        OrderState::current().documentFound(numComanda, documento);
     }
     CmdService service;
     co_await service.trocaMesa(documento, mesa);

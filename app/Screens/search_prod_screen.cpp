@@ -8,6 +8,7 @@
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "Widgets/windows_keyboard.h"
+#include "core/order_state.h"
 #include "core/repositories/prod_repository.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -167,7 +168,7 @@ void SearchProdScreen::filtrar()
     m_filtered = true;
     m_lastFilter = text;
     // A list of its own: whatever prodsShow showed before (prods itself, perhaps) is left alone.
-    ProdRepository::prodsShow = m_index.filter(text);
+    OrderState::current().showProducts(m_index.filter(text));
     showShown();
 }
 
@@ -176,7 +177,7 @@ QCoro::Task<> SearchProdScreen::recarregar()
     QPointer<SearchProdScreen> self = this;
     // The shown list first becomes a copy of its own, so the reload never writes its rows into
     // prods through it; only this view is empty while the server answers.
-    ProdRepository::prodsShow = ProdRepository::prods.snapshot();
+    OrderState::current().showProducts(ProdRepository::prods.snapshot());
     m_model->setRows(nullptr);
     bool ok = true;
     try {
@@ -200,7 +201,7 @@ void SearchProdScreen::escolher(int row)
     const auto prod = m_model->at(row);
     if (!prod)
         return;
-    LocalCmd::prodSelected = prod;
+    // The product screen makes it the chosen product once its add-product screen may open.
     Navigation::popOwn(this, QVariant::fromValue(prod));
 }
 

@@ -2,16 +2,15 @@
 
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
-#include "BaseConfigs/verify_cmd.h"
 #include "BaseConfigs/whole_number.h"
 #include "Screens/addprod_screen.h"
 #include "Screens/prods_screen.h"
 #include "Screens/shell_assets.h"
-#include "Widgets/employee_gate.h"
 #include "Widgets/modals.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
-#include "core/repositories/cmd_repository.h"
+#include "core/comanda_opener.h"
+#include "core/order_state.h"
 #include "core/repositories/prod_repository.h"
 #include "platform/async.h"
 #include "platform/console.h"
@@ -46,8 +45,11 @@ QCoro::Task<> quietly(QCoro::Task<> task)
     }
 }
 
-void typeInto(platform::TextController &field, const QString &key)
+// The add-product screen's quantity: "back" deletes the last character, "Enter" nothing, any other
+// key is appended.
+void typeQuantity(const QString &key)
 {
+    platform::TextController &field = AddProd_ScreenState::addController();
     if (key == kBack) {
         if (!field.text().isEmpty())
             field.setText(field.text().chopped(1));
@@ -75,7 +77,7 @@ Keyboard::Keyboard(QWidget *parent)
 {
     setObjectName(QStringLiteral("Keyboard"));
     build();
-    for (platform::TextController *c : {&LocalCmd::cmdController(), &LocalCmd::prodController()})
+    for (const platform::TextController *c : {&LocalCmd::cmdController(), &LocalCmd::prodController()})
         connect(c, &platform::TextController::changed, this, &Keyboard::refresh);
     refresh();
 }
@@ -212,30 +214,31 @@ void Keyboard::refresh()
 
 void Keyboard::tap(const QString &key)
 {
+    OrderState &state = OrderState::current();
     if (LocalCmd::campoMesa) {
-        typeInto(LocalCmd::mesaKeyController(), key);
+        state.type(OrderState::Entry::Table, key);
     } else if (LocalCmd::campoPessoas) {
-        typeInto(LocalCmd::peopleController(), key);
+        state.type(OrderState::Entry::People, key);
     } else if (LocalCmd::addProdAberto) {
         // The first key replaces the preset quantity, whatever the key.
         if (AddProd_ScreenState::primeiraTecla) {
             AddProd_ScreenState::addController().clear();
             AddProd_ScreenState::primeiraTecla = false;
         }
-        typeInto(AddProd_ScreenState::addController(), key);
+        typeQuantity(key);
     } else if (LocalCmd::cmdAberta) {
         if (key == kEnter) {
             platform::spawn(quietly(enterProduct()));
             refresh();
             return;
         }
-        platform::TextController &code = LocalCmd::prodController();
+        const platform::TextController &code = LocalCmd::prodController();
         if (key == kBack && code.text().isEmpty()) {
             refresh();
             emit tapHandled();
             return;
         }
-        typeInto(code, key);
+        state.type(OrderState::Entry::Product, key);
         changeList(code.text());
     } else {
         if (key == kEnter) {
@@ -243,7 +246,7 @@ void Keyboard::tap(const QString &key)
             refresh();
             return;
         }
-        typeInto(LocalCmd::cmdController(), key);
+        state.type(OrderState::Entry::Comanda, key);
     }
     refresh();
     emit tapHandled();
@@ -251,20 +254,14 @@ void Keyboard::tap(const QString &key)
 
 void Keyboard::longPressBack()
 {
-    LocalCmd::cmdController().clear();
+    OrderState::current().clearComandaEntry();
     refresh();
 }
 
 void Keyboard::changeList(const QString &text)
 {
     Prods_ScreenState::catSelected = std::make_shared<const Categorias>();
-    auto shown = std::make_shared<RecordList<Prods>>();
-    for (const auto &product : *ProdRepository::prods) {
-        if (product->codProd.toString().contains(text))
-            shown->push_back(product);
-    }
-    // Re-pointing the shown list tells the grid once.
-    ProdRepository::prodsShow = RecordSnapshot<Prods>(std::move(shown));
+    OrderState::current().filterByCode(text);
 }
 
 void Keyboard::showBloqueNotice()
@@ -276,44 +273,20 @@ void Keyboard::showBloqueNotice()
 
 QCoro::Task<> Keyboard::enterComanda()
 {
-    QPointer<Keyboard> self = this;
     if (HostConfig::bloqueDigit) {
         showBloqueNotice();
         emit tapHandled();
         co_return;
     }
-    if (HostConfig::identificaVendedor) {
-        const bool identified = co_await EmployeeGate::ask(this);
-        if (!identified || !self || !Navigation::mounted(self))
-            co_return;
-    }
-    // The guard before anything changes: a refused Enter leaves the comanda and the field alone.
-    PushClaim claim = Navigation::claimPush();
-    if (!claim)
-        co_return;
-    LocalCmd::numComanda = wholeNumberOr0(LocalCmd::cmdController().text());
-    platform::ui::WidgetContext context(self);
-    if (co_await VerifyCmd::verifyCmd(context))
-        co_return;
-    if (!self || !Navigation::mounted(self))
-        co_return;
-    const QString number = QString::number(LocalCmd::numComanda);
-    std::shared_ptr<const Comanda> open;
-    for (const auto &record : *CmdRepository::comandasList) {
-        if (record->numComanda == number) {
-            open = record;
-            break;
-        }
-    }
-    LocalCmd::qtdeItens = open ? wholeNumberOr0(open->qtdeItens) : 0;
-    LocalCmd::documento = open ? open->documento : QString();
-    LocalCmd::mesa = open ? wholeNumberOr0(open->mesa) : 0;
-    LocalCmd::cmdAberta = true;
-    LocalCmd::mesaController().clear();
-    LocalCmd::cmdController().clear();
-    auto push = Navigation::slidePush(std::move(claim), self, new Prods_Screen);
-    emit self->tapHandled();
-    co_await push;
+    // The one opener: the guard, the identification, the number check, and only then the
+    // comanda. A refused Enter leaves the comanda and the typed number alone.
+    ComandaOpener::Request request;
+    request.numero = wholeNumberOr0(LocalCmd::cmdController().text());
+    request.checkRange = true;
+    QCoro::Task<ComandaOpener::Result> opening =
+        ComandaOpener::open(std::move(request), std::make_shared<platform::ui::WidgetContext>(this));
+    emit tapHandled();
+    co_await std::move(opening);
 }
 
 QCoro::Task<> Keyboard::enterProduct()
@@ -327,11 +300,12 @@ QCoro::Task<> Keyboard::enterProduct()
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
-    LocalCmd::prodSelected = ProdRepository::prodsShow->front();
-    LocalCmd::addProdAberto = true;
-    auto push = Navigation::slidePushReturningTo<QVariant, Prods_Screen>(std::move(claim), this, new AddProd_Screen,
-                                                                       [] { return static_cast<QWidget *>(new Prods_Screen); });
+    OrderState::current().chooseProductForQuantity(ProdRepository::prodsShow->front());
+    auto push = Navigation::slidePushReturningToEnd<Prods_Screen>(std::move(claim), this, new AddProd_Screen,
+                                                                  [] { return static_cast<QWidget *>(new Prods_Screen); });
     emit tapHandled();
-    co_await push;
-    LocalCmd::prodController().clear();
+    const Navigation::RouteEnd end = co_await std::move(push);
+    // Not under a new home grid: "Início" emptied the code itself.
+    if (end.how != Navigation::RouteEnd::How::Removed)
+        OrderState::current().productCodesAgainFromEmpty();
 }

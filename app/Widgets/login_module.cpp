@@ -309,7 +309,7 @@ QWidget *buildDialog(const State &state, QWidget *context)
     QObject::connect(field, &QLineEdit::returnPressed, box, withState([](const State &s) { confirm(s); }));
     QObject::connect(confirmar, &QPushButton::clicked, box, withState([](const State &s) { confirm(s); }));
     QObject::connect(cancelar, &QPushButton::clicked, box, withState([](const State &s) {
-        LocalCmd::loginCancelado = true;
+        OrderState::current().identificationCancelled();
         closeDialog(s);
     }));
     QObject::connect(finger, &QAction::triggered, box, withState([](const State &s) {
@@ -347,6 +347,8 @@ QIcon fingerprintIcon(int size)
 
 QCoro::Task<QString> indFunc(QWidget *context)
 {
+    // The cancel flag belongs to this identification from now on.
+    OrderState::current().identificationStarted();
     auto state = std::make_shared<Identification>();
     state->opener = context;
     QWidget *dialog = buildDialog(state, context);

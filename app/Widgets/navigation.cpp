@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr qint64 debounceMillis = 600;
-
 QCoro::Task<QVariant> closedWithNone()
 {
     co_return QVariant();
@@ -22,11 +20,7 @@ QCoro::Task<platform::ui::RouteEnd> refused()
 
 bool Navigation::_blockedByDebounce()
 {
-    const qint64 now = platform::Clock::instance().monotonicMillis();
-    if (s_lastPushMillis && now - *s_lastPushMillis < debounceMillis)
-        return true;
-    s_lastPushMillis = now;
-    return false;
+    return platform::PushGuard::blocked();
 }
 
 platform::ui::Route Navigation::_buildRoute(QWidget *page)
@@ -50,7 +44,7 @@ QCoro::Task<platform::ui::RouteEnd> Navigation::pushRoute(QPointer<QWidget> cont
 
 PushClaim Navigation::claimPush()
 {
-    return PushClaim(!_blockedByDebounce());
+    return platform::PushGuard::claim();
 }
 
 QCoro::Task<platform::ui::RouteEnd> Navigation::slidePush(PushClaim claim, QWidget *context, QWidget *page)
@@ -91,7 +85,7 @@ QCoro::Task<QVariant> Navigation::slidePushUnguarded(QWidget *context, QWidget *
         delete page;
         return closedWithNone();
     }
-    s_lastPushMillis = platform::Clock::instance().monotonicMillis();
+    platform::PushGuard::note();
     s_unguardedFrom = context;
     s_unguardedPage = page;
     return navigator->push(_buildRoute(page));

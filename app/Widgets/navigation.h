@@ -3,6 +3,7 @@
 // double taps, and tests on the navigation stack. The context is a widget of the calling screen;
 // it counts as mounted while that screen's route is still on its navigator's stack.
 
+#include "platform/push_guard.h"
 #include "platform/ui/navigator.h"
 
 #include <QCoroTask>
@@ -15,24 +16,9 @@
 
 class QWidget;
 
-// The double-tap guard's answer, taken before anything is changed for a push. Openers that set
-// shared state for the screen they push (the open comanda, the keypad's target) claim first and,
-// refused, change nothing; accepted, they set their state and push with the claim. Used once.
-class PushClaim
-{
-public:
-    PushClaim(PushClaim &&other) noexcept : m_accepted(std::exchange(other.m_accepted, false)) {}
-    PushClaim &operator=(PushClaim &&) = delete;
-    PushClaim(const PushClaim &) = delete;
-
-    explicit operator bool() const { return m_accepted; }
-
-private:
-    friend class Navigation;
-    explicit PushClaim(bool accepted) : m_accepted(accepted) {}
-    bool take() { return std::exchange(m_accepted, false); }
-    bool m_accepted;
-};
+// The double-tap guard's answer (platform/push_guard.h): claimed before anything is changed
+// for a push, spent by the push it was taken for.
+using PushClaim = platform::PushClaim;
 
 class Navigation
 {
@@ -79,6 +65,12 @@ public:
     static QCoro::Task<std::optional<T>> slidePushReturningTo(PushClaim claim, QWidget *context, QWidget *page,
                                                               std::function<QWidget *()> builder);
 
+    // The same, telling how the first page ended: a step that belongs to coming back runs only on
+    // Popped.
+    template<typename R>
+    static QCoro::Task<RouteEnd> slidePushReturningToEnd(PushClaim claim, QWidget *context, QWidget *page,
+                                                         std::function<QWidget *()> builder);
+
     // Whether the route holding `context` is the route of a T page; false when not mounted.
     template<typename T>
     static bool isCurrent(QWidget *context)
@@ -105,7 +97,7 @@ public:
     static bool mounted(QWidget *context) { return platform::ui::Navigator::isMounted(context); }
 
     // Forgets the last accepted push, for tests that install a fresh clock.
-    static void resetGuard() { s_lastPushMillis.reset(); }
+    static void resetGuard() { platform::PushGuard::reset(); }
 
 private:
     static bool _blockedByDebounce();
@@ -114,17 +106,14 @@ private:
     static bool isCurrentName(QWidget *context, const QString &name);
     static void popWith(QWidget *context, const QVariant &result);
 
-    // Monotonic milliseconds of the last accepted push: a wall clock corrected backwards must not
-    // refuse every push until it catches up again.
-    static inline std::optional<qint64> s_lastPushMillis;
     // The last page opened by slidePushUnguarded, and from where.
     static inline QPointer<QWidget> s_unguardedFrom;
     static inline QPointer<QWidget> s_unguardedPage;
 };
 
-template<typename T, typename R>
-QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(PushClaim claim, QWidget *context, QWidget *page,
-                                                                std::function<QWidget *()> builder)
+template<typename R>
+QCoro::Task<Navigation::RouteEnd> Navigation::slidePushReturningToEnd(PushClaim claim, QWidget *context, QWidget *page,
+                                                                      std::function<QWidget *()> builder)
 {
     QPointer<QWidget> guarded = context;
     const bool wasOnR = isCurrent<R>(context);
@@ -133,6 +122,14 @@ QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(PushClaim claim, 
         QWidget *back = builder();
         co_await pushRoute(guarded, back);
     }
+    co_return end;
+}
+
+template<typename T, typename R>
+QCoro::Task<std::optional<T>> Navigation::slidePushReturningTo(PushClaim claim, QWidget *context, QWidget *page,
+                                                                std::function<QWidget *()> builder)
+{
+    const RouteEnd end = co_await slidePushReturningToEnd<R>(std::move(claim), context, page, std::move(builder));
     const QVariant result = end.value;
     if (!result.isValid())
         co_return std::nullopt;

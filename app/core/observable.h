@@ -67,7 +67,7 @@ public:
         return *this;
     }
 
-    // Counters: `LocalCmd::qtdeItens += 1`.
+    // Counters: `m_qtdeItens += 1`.
     Observable &operator+=(const T &step) requires Countable<T>
     {
         set(m_value + step);

@@ -1,6 +1,5 @@
 #include "core/store_lists.h"
 
-#include "BaseConfigs/local_cmd.h"
 #include "core/repositories/category_repository.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/repositories/func_repository.h"
@@ -17,5 +16,4 @@ void StoreLists::resetAll()
     FuncRepository::funcs.clear();
     TaraRepository::taras.clear();
     CmdRepository::comandasList.clear();
-    LocalCmd::reset();
 }

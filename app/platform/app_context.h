@@ -17,6 +17,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <memory>
+#include <typeindex>
 
 namespace platform {
 
@@ -48,6 +51,17 @@ public:
     // (see setFallbackAssetsPath), else the name unchanged.
     QString assetPath(const QString &name) const;
 
+    // A widget-free object that lives as long as this engine, one of each type, made on first use
+    // (the order being taken is one: each engine has its own).
+    template<typename T>
+    T &part()
+    {
+        std::shared_ptr<void> &slot = m_parts[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
     // The main window's context: the one the default entry made. Null before it, in tests that
     // build screens without an entry, and once that context is gone.
     static AppContext *mainEngine();
@@ -61,6 +75,7 @@ private:
     engine::BinaryMessenger *m_messenger;
     QString m_assetsPath;
     QStringList m_arguments;
+    std::map<std::type_index, std::shared_ptr<void>> m_parts;
 };
 
 // assetPath() of the main window's context, or of the fallback folder when there is none.

@@ -23,16 +23,14 @@ public:
         say(QStringLiteral("identificação"));
         co_return false;
     }
-    QCoro::Task<> openProds(std::shared_ptr<ScreenContext>) override
+    QCoro::Task<RouteEnd> openProds(std::shared_ptr<ScreenContext>, PushClaim) override
     {
         say(QStringLiteral("tela de produtos"));
-        co_return;
+        co_return RouteEnd{};
     }
-    QCoro::Task<> openAddProd(std::shared_ptr<ScreenContext>, std::function<void()> whenLeft) override
+    QCoro::Task<> openAddProd(std::shared_ptr<ScreenContext>, PushClaim, std::function<void()>) override
     {
         say(QStringLiteral("tela de adicionar produto"));
-        if (whenLeft)
-            whenLeft();
         co_return;
     }
     void refreshProds() override {}

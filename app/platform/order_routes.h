@@ -6,6 +6,8 @@
 // (a push completes at once, a dialog closes at once) and says so on the console.
 
 #include "platform/modal_context.h"
+#include "platform/push_guard.h"
+#include "platform/route_end.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -37,16 +39,18 @@ public:
     static bool installed();
 
     // The identification asked before a comanda opens (always the dialog when vendedorSempre is
-    // on, else only while nobody is identified). True when the comanda may open; a cancelled
-    // dialog clears LocalCmd::loginCancelado and gives false.
+    // on, else only while nobody is identified). True when the comanda may open; a cancelled,
+    // dismissed or interrupted one gives false.
     virtual QCoro::Task<bool> identify(std::shared_ptr<ScreenContext> context) = 0;
-    // Pushes the product screen over `context`; completes when that screen is left (at once when
-    // the push was refused or the context is gone).
-    virtual QCoro::Task<> openProds(std::shared_ptr<ScreenContext> context) = 0;
-    // Pushes the add-product screen for LocalCmd::prodSelected. `whenLeft` runs once, when that
-    // screen is left (or at once when it could not be pushed); then, unless the context was on a
-    // product screen, a product screen is pushed again. Completes when all of it is over.
-    virtual QCoro::Task<> openAddProd(std::shared_ptr<ScreenContext> context, std::function<void()> whenLeft) = 0;
+    // Pushes the product screen over `context` with the guard's `claim`, taken before the opener
+    // changed anything; completes with how that screen ended (Refused at once when the claim was
+    // refused or the context is gone).
+    virtual QCoro::Task<RouteEnd> openProds(std::shared_ptr<ScreenContext> context, PushClaim claim) = 0;
+    // Pushes the add-product screen for LocalCmd::prodSelected with `claim`. `whenReturned` runs
+    // once, only when that screen was popped (not when it was never pushed, nor when "Início"
+    // removed it); then, unless the context was on a product screen, a product screen is pushed
+    // again. Completes when all of it is over.
+    virtual QCoro::Task<> openAddProd(std::shared_ptr<ScreenContext> context, PushClaim claim, std::function<void()> whenReturned) = 0;
     // The product screen below, if any, shows its grid again.
     virtual void refreshProds() = 0;
     // A message in the bar at the bottom of the window.

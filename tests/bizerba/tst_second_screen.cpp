@@ -2,6 +2,7 @@
 // from the store simulator.
 
 #include "bizerba_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
@@ -66,16 +67,17 @@ class TestSecondScreen : public QObject
 {
     Q_OBJECT
 
+    FreshOrder m_order;
+
 private slots:
     void init()
     {
         isBizerba = true;
-        LocalCmd::reset();
+        m_order.renew();
     }
     void cleanup()
     {
         isBizerba = false;
-        LocalCmd::reset();
     }
 
     void payloadOfTwoItems();
@@ -135,7 +137,7 @@ void TestSecondScreen::outsideBizerbaModeNothingIsSent()
     HostFixture host;
     Recorder recorder(host.messenger.hostEnd());
     isBizerba = false;
-    LocalCmd::numComanda = 12;
+    OrderState::current().openComanda(12, 0, 0, QString());
     platform::waitFor(SecondScreenService::showConsumidos({item("A", "1", "UN", "1", "0", "12")}));
     platform::waitFor(SecondScreenService::showVideo());
     QVERIFY(recorder.calls.isEmpty());
@@ -146,8 +148,7 @@ void TestSecondScreen::itemsOfAnotherComandaAreNotSent()
     CustomerWindow window{QString()};
     HostFixture host(withWindow(&window));
     Recorder recorder(host.messenger.hostEnd());
-    LocalCmd::numComanda = 27;
-    LocalCmd::mesa = 3;
+    OrderState::current().openComanda(27, 3, 0, QString());
     platform::waitFor(SecondScreenService::showConsumidos({item("A", "1", "UN", "1", "0", "12")}));
     QVERIFY(recorder.calls.isEmpty());
     platform::waitFor(SecondScreenService::showConsumidos({item("A", "1", "UN", "1", "0", "27"), item("B", "1", "UN", "1", "0", "")}));
@@ -177,7 +178,7 @@ void TestSecondScreen::staleLoadNeverReachesTheHost()
     StoreSimFault slow;
     slow.delayMs = 400;
     QVERIFY(sim.setFault(QStringLiteral("func_MostrarComandasItens"), slow));
-    LocalCmd::numComanda = 12;
+    OrderState::current().openComanda(12, 0, 0, QString());
     bool done = false;
     auto first = SecondScreenService::showConsumidosForCurrentCmd();
     auto waiting = [](QCoro::Task<> task, bool *flag) -> QCoro::Task<> {
@@ -185,7 +186,7 @@ void TestSecondScreen::staleLoadNeverReachesTheHost()
         *flag = true;
     }(std::move(first), &done);
     // Another comanda is opened while comanda 12's items are on their way.
-    LocalCmd::numComanda = 27;
+    OrderState::current().openComanda(27, 0, 0, QString());
     QElapsedTimer spent;
     spent.start();
     platform::waitFor(SecondScreenService::showConsumidosForCurrentCmd());

@@ -4,6 +4,7 @@
 // "Início" brings the video back.
 
 #include "bizerba_test_support.h"
+#include "../support/order_state_support.h"
 #include "shell_test_support.h"
 
 #include "BaseConfigs/func_info.h"
@@ -72,20 +73,20 @@ private slots:
         ConfigService::faixaInicial = 1;
         ConfigService::faixaFinal = 100000;
         FuncInfo::codFunc = 0;
-        LocalCmd::reset();
+        m_order.renew();
         CmdRepository::comandasList.clear();
     }
 
     void cleanup()
     {
         isBizerba = false;
-        LocalCmd::reset();
     }
 
     void aComandaOnTheCustomerScreen();
 
 private:
     StoreSimFixture m_sim;
+    FreshOrder m_order;
 };
 
 void TestSecondScreenCallers::aComandaOnTheCustomerScreen()

@@ -67,6 +67,7 @@ private slots:
     void shownListFollowsOrOwns();
     void viewScrollsAndFiltersLargeList();
     void orderStateSignalsOnRealChanges();
+    void aFreshOrderStateStartsFromNothing();
     void resetClearsAll();
     void readSyntaxStaysAsItWas();
 };
@@ -187,33 +188,63 @@ void TestStoreLists::viewScrollsAndFiltersLargeList()
 
 void TestStoreLists::orderStateSignalsOnRealChanges()
 {
+    OrderState::Scope fresh;
+    OrderState &state = fresh.state();
     QSignalSpy numero(LocalCmd::numComanda.notifier(), &ValueSignals::changed);
     QSignalSpy aberta(LocalCmd::cmdAberta.notifier(), &ValueSignals::changed);
     QSignalSpy itens(LocalCmd::qtdeItens.notifier(), &ValueSignals::changed);
 
-    LocalCmd::numComanda = 5;
-    LocalCmd::numComanda = 5;
+    state.openComanda(5, 0, 0, QString());
+    state.openComanda(5, 0, 0, QString());
     QCOMPARE(numero.size(), 1);
+    QCOMPARE(aberta.size(), 1);
     const int n = LocalCmd::numComanda;
     QCOMPARE(n, 5);
     // Comanda numbers past 32 bits.
-    LocalCmd::numComanda = Q_INT64_C(3000000000);
+    state.openComanda(Q_INT64_C(3000000000), 0, 0, QString());
     QCOMPARE(LocalCmd::numComanda.get(), Q_INT64_C(3000000000));
     QCOMPARE(numero.size(), 2);
-
-    LocalCmd::cmdAberta = true;
     QVERIFY(LocalCmd::cmdAberta);
-    LocalCmd::cmdAberta = true;
     QCOMPARE(aberta.size(), 1);
 
-    LocalCmd::qtdeItens += 1;
-    ++LocalCmd::qtdeItens;
+    state.itemInserted();
+    state.itemInserted();
     QCOMPARE(LocalCmd::qtdeItens.get(), qint64(2));
     QCOMPARE(itens.size(), 2);
 
-    LocalCmd::prodSelected = product(QStringLiteral("42"));
+    state.selectProduct(product(QStringLiteral("42")));
     QCOMPARE(LocalCmd::prodSelected->codProd, QStringLiteral("42"));
     QVERIFY(LocalCmd::documento->isEmpty());
+
+    // "Início" gives the number that was open and keeps item count and document.
+    QCOMPARE(state.inicio(), Q_INT64_C(3000000000));
+    QCOMPARE(LocalCmd::numComanda.get(), qint64(0));
+    QVERIFY(!LocalCmd::cmdAberta);
+    QCOMPARE(LocalCmd::qtdeItens.get(), qint64(2));
+}
+
+void TestStoreLists::aFreshOrderStateStartsFromNothing()
+{
+    OrderState::Scope outer;
+    outer.state().openComanda(12, 3, 4, QStringLiteral("D1"));
+    outer.state().addProdOpened();
+    outer.state().type(OrderState::Entry::Product, QStringLiteral("1"));
+    outer.state().identificationCancelled();
+    {
+        OrderState::Scope inner;
+        QCOMPARE(&OrderState::current(), &inner.state());
+        QCOMPARE(LocalCmd::numComanda.get(), qint64(0));
+        QCOMPARE(LocalCmd::mesa.get(), 0);
+        QCOMPARE(LocalCmd::documento.get(), QString());
+        QVERIFY(!LocalCmd::cmdAberta && !LocalCmd::addProdAberto && !LocalCmd::loginCancelado);
+        QVERIFY(LocalCmd::prodController().text().isEmpty());
+        QVERIFY(LocalCmd::prodSelected->codProd.isEmpty());
+    }
+    // The one before comes back as it was.
+    QCOMPARE(&OrderState::current(), &outer.state());
+    QCOMPARE(LocalCmd::numComanda.get(), qint64(12));
+    QCOMPARE(LocalCmd::prodController().text(), QStringLiteral("1"));
+    QVERIFY(LocalCmd::loginCancelado);
 }
 
 void TestStoreLists::resetClearsAll()
@@ -226,15 +257,9 @@ void TestStoreLists::resetClearsAll()
     FuncRepository::funcs.replace(QList<qint64>{7});
     TaraRepository::taras.replace(RecordList<ProdTara>{std::make_shared<const ProdTara>()});
     CmdRepository::comandasList.replace(RecordList<Comanda>{std::make_shared<const Comanda>()});
-    LocalCmd::numComanda = 12;
-    LocalCmd::mesa = 3;
-    LocalCmd::documento = QStringLiteral("D1");
-    LocalCmd::addProdAberto = true;
-    LocalCmd::prodController().setText(QStringLiteral("12"));
 
     QSignalSpy prodsSwaps(&ProdRepository::prods, &SnapshotSignals::changed);
     QSignalSpy comandasSwaps(&CmdRepository::comandasList, &SnapshotSignals::changed);
-    QSignalSpy mesa(LocalCmd::mesa.notifier(), &ValueSignals::changed);
     StoreLists::resetAll();
 
     QVERIFY(ProdRepository::prods->empty());
@@ -248,13 +273,6 @@ void TestStoreLists::resetClearsAll()
     QVERIFY(CmdRepository::comandasList->empty());
     QCOMPARE(prodsSwaps.size(), 1);
     QCOMPARE(comandasSwaps.size(), 1);
-    QCOMPARE(mesa.size(), 1);
-    QCOMPARE(LocalCmd::numComanda.get(), qint64(0));
-    QCOMPARE(LocalCmd::mesa.get(), 0);
-    QCOMPARE(LocalCmd::documento.get(), QString());
-    QVERIFY(!LocalCmd::addProdAberto);
-    QVERIFY(LocalCmd::prodController().text().isEmpty());
-    QVERIFY(LocalCmd::prodSelected->codProd.isEmpty());
 }
 
 // Screens read the lists and the order state as plain shared lists and values; this must keep
@@ -271,21 +289,21 @@ void TestStoreLists::readSyntaxStaysAsItWas()
     ProdRepository::prodsShow = ProdRepository::prods;
     QCOMPARE(ProdRepository::prodsShowNot().value()->size(), std::size_t(2));
 
-    LocalCmd::numComanda = 5;
+    OrderState::Scope fresh;
+    fresh.state().openComanda(5, 0, 0, QStringLiteral("D9"));
     int n = LocalCmd::numComanda;
-    LocalCmd::cmdAberta = true;
     if (LocalCmd::cmdAberta)
         n += 1;
     QCOMPARE(n, 6);
     QVERIFY(LocalCmd::numComanda > 0 && LocalCmd::numComanda == 5);
     QCOMPARE(QString::number(LocalCmd::numComanda), QStringLiteral("5"));
     QCOMPARE(QStringLiteral("%1").arg(LocalCmd::numComanda), QStringLiteral("5"));
-    LocalCmd::campoMesa = !LocalCmd::campoMesa;
+    if (!LocalCmd::campoMesa)
+        fresh.state().tablePanelOpened();
     QVERIFY(LocalCmd::campoMesa);
-    LocalCmd::documento = QStringLiteral("D9");
     const QString documento = LocalCmd::documento;
     QCOMPARE(documento, QStringLiteral("D9"));
-    LocalCmd::prodSelected = (*ProdRepository::prods)[0];
+    fresh.state().selectProduct((*ProdRepository::prods)[0]);
     const Prods &chosen = *LocalCmd::prodSelected;
     QCOMPARE(chosen.codProd, QStringLiteral("3"));
 }

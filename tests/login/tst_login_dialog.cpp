@@ -3,6 +3,7 @@
 // it answers, the badge slot, the delayed on-screen keyboard and the fingerprint hook.
 
 #include "BarcodeScan/barcode.h"
+#include "../support/order_state_support.h"
 #include "BaseConfigs/func_info.h"
 #include "BaseConfigs/local_cmd.h"
 #include "Widgets/login_module.h"
@@ -74,6 +75,7 @@ private:
     QTemporaryDir m_support;
     StoreSimFixture m_sim;
     std::unique_ptr<UiFixture> m_ui;
+    FreshOrder m_order;
 };
 
 void TestLoginDialog::initTestCase()
@@ -91,7 +93,7 @@ void TestLoginDialog::init()
     m_ui = std::make_unique<UiFixture>();
     FuncInfo::codFunc = 0;
     FuncInfo::nomeFunc = QStringLiteral("N/A");
-    LocalCmd::loginCancelado = false;
+    m_order.renew();
     LoginModule::onBarcode.reset();
     g_card = CardSeen{};
     Barcode::setVerificaCmdHandler([](QString code, Barcode::Context context) -> QCoro::Task<> {

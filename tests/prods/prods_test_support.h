@@ -4,6 +4,7 @@
 // log read back as JSON.
 
 #include "shell_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BaseConfigs/func_info.h"
 #include "BaseConfigs/host_config.h"
@@ -32,11 +33,19 @@ inline QStringList seedArguments()
 }
 
 // Everything at its start, then the seed's categories, products and open comandas loaded.
+// The order state of the running test: fresh at each resetStore.
+inline FreshOrder &order()
+{
+    static FreshOrder fresh;
+    return fresh;
+}
+
 inline bool resetStore(StoreSimFixture &sim)
 {
     if (!sim.reset())
         return false;
     StoreLists::resetAll();
+    order().renew();
     HostConfig::hostname = sim.address();
     HostConfig::impAtiva = true;
     HostConfig::notShowKds = HostConfig::usaTaxaServico = HostConfig::taxa = false;
@@ -52,7 +61,7 @@ inline bool resetStore(StoreSimFixture &sim)
         platform::waitFor(cats.retornaCate());
         ProdRepository prods;
         platform::waitFor(prods.retornaJson(nullptr, false));
-        ProdRepository::prodsShow = ProdRepository::prods;
+        OrderState::current().showAllProducts();
         CmdRepository cmds;
         platform::waitFor(cmds.retornaJson());
     } catch (const std::exception &) {
@@ -84,11 +93,13 @@ inline QStringList bodiesOf(StoreSimFixture &sim, const QString &function)
 
 inline void openComanda(qint64 number, int mesa, const QString &documento, qint64 itens = 0)
 {
-    LocalCmd::numComanda = number;
-    LocalCmd::mesa = mesa;
-    LocalCmd::documento = documento;
-    LocalCmd::qtdeItens = itens;
-    LocalCmd::cmdAberta = true;
+    OrderState::current().openComanda(number, mesa, itens, documento);
+}
+
+// Another number for the comanda held open, the rest as it was (checks of a number that is wrong).
+inline void renumber(qint64 number)
+{
+    OrderState::current().openComanda(number, LocalCmd::mesa, LocalCmd::qtdeItens, LocalCmd::documento);
 }
 
 inline void saveShot(QWidget *window, const QString &name)

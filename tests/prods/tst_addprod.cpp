@@ -63,7 +63,7 @@ AddProd_Screen *TestAddProd::open(ShellWindow &ui, const QString &code, const QS
 {
     // Clear of the double-tap guard of an earlier push.
     ui.clock.advance(1000);
-    LocalCmd::prodSelected = product(code);
+    OrderState::current().selectProduct(product(code));
     auto *screen = new AddProd_Screen;
     Navigation::slidePush(ui.base, screen);
     ui.settle();
@@ -214,7 +214,7 @@ void TestAddProd::checks()
     QFETCH(QString, quantity);
     QFETCH(qint64, comanda);
     QFETCH(QString, message);
-    LocalCmd::numComanda = comanda;
+    renumber(comanda);
     ShellWindow ui;
     AddProd_Screen *screen = open(ui, code, quantity);
     QPointer<AddProd_Screen> guard = screen;
@@ -230,8 +230,8 @@ void TestAddProd::checks()
     QCOMPARE(inserts().size(), 0);
     // Confirm works again once the entry is mended.
     ui.navigator->pop();
-    LocalCmd::numComanda = 12;
-    LocalCmd::prodSelected = product(QStringLiteral("7"));
+    renumber(12);
+    OrderState::current().selectProduct(product(QStringLiteral("7")));
     if (code == QLatin1String("7")) {
         AddProd_ScreenState::addController().setText(QStringLiteral("2"));
         screen->confirmButton()->click();
@@ -348,7 +348,7 @@ void TestAddProd::stackedScreensKeepTheirOwn()
     QCOMPARE(a->quantidade(), QStringLiteral("3"));
     // A scan on this screen opens a second one, as the barcode routing does.
     ui.clock.advance(1000);
-    LocalCmd::prodSelected = product(QStringLiteral("12"));
+    OrderState::current().selectProduct(product(QStringLiteral("12")));
     auto *b = new AddProd_Screen;
     Navigation::slidePush(a, b);
     ui.settle();
@@ -383,7 +383,7 @@ void TestAddProd::stackedScreensKeepTheirOwn()
     guardA = a;
     a->confirmButton()->click();
     ui.clock.advance(1000);
-    LocalCmd::prodSelected = product(QStringLiteral("12"));
+    OrderState::current().selectProduct(product(QStringLiteral("12")));
     b = new AddProd_Screen;
     guardB = b;
     Navigation::slidePush(a, b);

@@ -464,7 +464,7 @@ void TestProdsScreens::demoStoreRoad()
     StoreLists::resetAll();
     platform::waitFor(CategoryRepository().retornaCate());
     platform::waitFor(ProdRepository().retornaJson(nullptr, false));
-    ProdRepository::prodsShow = ProdRepository::prods;
+    OrderState::current().showAllProducts();
     platform::waitFor(CmdRepository().retornaJson());
     openComanda(12, 4, QStringLiteral("5001"), 3);
     ShellWindow ui;

@@ -147,7 +147,7 @@ void TestWeighing::init()
     BallLeituraPrefs::histereseG = 20;
     ballBlue = false;
     BizerbaBall::connected = false;
-    LocalCmd::qtdeEtiqueta = QString();
+    OrderState::current().presetLabelQuantity(QString());
     m_ui = std::make_unique<ShellWindow>();
     m_scale = std::make_unique<ScaleSim>();
     QString why;
@@ -186,7 +186,7 @@ bool TestWeighing::connectScale()
 AddProd_Screen *TestWeighing::open(ShellWindow &ui, const QString &code)
 {
     ui.clock.advance(1000); // clear of the double-tap guard
-    LocalCmd::prodSelected = product(code);
+    OrderState::current().selectProduct(product(code));
     auto *screen = new AddProd_Screen;
     Navigation::slidePush(ui.base, screen);
     ui.settle();
@@ -482,7 +482,7 @@ void TestWeighing::screenBelowPausesAndWeighsAgain()
     QTRY_VERIFY(a->confirmButton()->isEnabled());
     // A scan opens another add-product screen above: it has the scale; the one below asks nothing.
     m_ui->clock.advance(1000);
-    LocalCmd::prodSelected = product(QStringLiteral("7"));
+    OrderState::current().selectProduct(product(QStringLiteral("7")));
     auto *b = new AddProd_Screen;
     Navigation::slidePush(a, b);
     m_ui->settle();
@@ -568,7 +568,7 @@ void TestWeighing::manualReading()
 {
     QVERIFY(connectScale());
     // Opened from a scanned scale label: the label's quantity, Confirm on, no polling.
-    LocalCmd::qtdeEtiqueta = QStringLiteral("0.456");
+    OrderState::current().presetLabelQuantity(QStringLiteral("0.456"));
     AddProd_Screen *screen = open(*m_ui, QStringLiteral("30"));
     QVERIFY(!screen->pesando());
     QCOMPARE(screen->quantityField()->text(), QStringLiteral("0.456"));

@@ -62,7 +62,7 @@ void TestWeighingBizerba::init()
     TaraRepository taras;
     platform::waitFor(taras.retornaTaras());
     openComanda(12, 4, QStringLiteral("5001"), 1);
-    LocalCmd::qtdeEtiqueta = QString();
+    OrderState::current().presetLabelQuantity(QString());
 }
 
 void TestWeighingBizerba::cleanup()
@@ -82,7 +82,7 @@ AddProd_Screen *TestWeighingBizerba::weighUntilStable(ShellWindow &ui, const QSt
     if (!platform::waitFor(BizerbaBall::connectTo()))
         return nullptr;
     ui.clock.advance(1000);
-    LocalCmd::prodSelected = product(code);
+    OrderState::current().selectProduct(product(code));
     auto *screen = new AddProd_Screen;
     Navigation::slidePush(ui.base, screen);
     ui.settle();

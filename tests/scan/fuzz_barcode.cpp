@@ -8,6 +8,7 @@
 // is also a libFuzzer program (`fuzz_barcode tests/scan/fuzz-seeds/barcode -max_total_time=60`).
 
 #include "scan_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BarcodeScan/badge_mask.h"
 #include "BarcodeScan/barcode.h"
@@ -165,9 +166,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     default: break; // none: "anything else"
     }
     ConfigService::configs = std::make_shared<const Configs>(configs);
-    LocalCmd::reset();
-    LocalCmd::numComanda = (flags & 4) ? 12 : 0;
-    modal = false;
+    // A fresh order state for each input, and no guard left from the one before.
+    OrderState::Scope order;
+    if (flags & 4)
+        order.state().openComanda(12, 0, 0, QString());
+    platform::PushGuard::reset();
     // A badge goes to the hook of an open dialog (the login without one asks the store server).
     const std::shared_ptr<const LoginModule::BarcodeHook> hook = LoginModule::installBarcode(&ignoreBadge);
     store.routes->calls.clear();

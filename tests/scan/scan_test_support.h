@@ -70,16 +70,21 @@ public:
         calls << QStringLiteral("identify");
         co_return identifyAnswer;
     }
-    QCoro::Task<> openProds(std::shared_ptr<platform::ScreenContext>) override
+    // The screens are "pushed and popped at once": a claim refused by the guard pushes nothing.
+    QCoro::Task<platform::RouteEnd> openProds(std::shared_ptr<platform::ScreenContext>, platform::PushClaim claim) override
     {
+        if (!claim.take())
+            co_return platform::RouteEnd{};
         calls << QStringLiteral("prods");
-        co_return;
+        co_return platform::RouteEnd{platform::RouteEnd::How::Popped, {}};
     }
-    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext>, std::function<void()> whenLeft) override
+    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext>, platform::PushClaim claim, std::function<void()> whenReturned) override
     {
+        if (!claim.take())
+            co_return;
         calls << QStringLiteral("addprod");
-        if (whenLeft)
-            whenLeft();
+        if (whenReturned)
+            whenReturned();
         co_return;
     }
     void refreshProds() override { calls << QStringLiteral("refresh"); }

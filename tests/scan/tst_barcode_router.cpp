@@ -2,6 +2,7 @@
 // prints go to a store simulator, whose print log tells which paths sent one.
 
 #include "scan_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BarcodeScan/barcode.h"
 #include "BaseConfigs/host_config.h"
@@ -50,6 +51,7 @@ class TestBarcodeRouter : public QObject
     QTemporaryDir m_support;
     std::shared_ptr<scantest::RecordingRoutes> m_routes;
     std::shared_ptr<scantest::RecordingContext> m_context;
+    FreshOrder m_order;
 
     void scan(const QString &code)
     {
@@ -74,8 +76,8 @@ private slots:
         m_routes = std::make_shared<scantest::RecordingRoutes>();
         platform::OrderRoutes::install(m_routes);
         m_context = std::make_shared<scantest::RecordingContext>();
-        LocalCmd::reset();
-        modal = false;
+        m_order.renew();
+        platform::PushGuard::reset();
         HostConfig::identificaVendedor = false;
         Configs configs;
         configs.codBal = QStringLiteral("5");
@@ -100,8 +102,6 @@ private slots:
     {
         platform::OrderRoutes::install(nullptr);
         LoginModule::onBarcode.reset();
-        LocalCmd::reset();
-        modal = false;
     }
 
     void comandaCards_data()
@@ -127,7 +127,7 @@ private slots:
         QFETCH(QString, dialog);
         QFETCH(QString, documento);
         QFETCH(int, mesa);
-        LocalCmd::cmdController().setText(QStringLiteral("9"));
+        typeEntry(OrderState::Entry::Comanda, QStringLiteral("9"));
         scan(code);
         QCOMPARE(LocalCmd::numComanda, numero);
         QCOMPARE(m_context->titles, dialog.isEmpty() ? QStringList() : QStringList{dialog});
@@ -203,8 +203,8 @@ private slots:
         QFETCH(QString, dialog);
         QFETCH(QString, etiqueta);
         QFETCH(bool, printed);
-        LocalCmd::numComanda = 12;
-        LocalCmd::prodController().setText(QStringLiteral("7"));
+        m_order.state().openComanda(12, 0, 0, QString());
+        typeEntry(OrderState::Entry::Product, QStringLiteral("7"));
         platform::ConsoleCapture console;
         scan(code);
         QCOMPARE(LocalCmd::prodSelected.get()->codProd, chosen);
@@ -261,7 +261,7 @@ private slots:
                 seen << code;
                 co_return;
             });
-        modal = modalSet;
+        m_order.state().setScanBusy(modalSet);
         platform::ConsoleCapture console;
         scan(" v0042\r\n");
         HostConfig::sBio = false;
@@ -275,7 +275,7 @@ private slots:
 
     void kgProductSendsItsPriceToTheBluetoothScale()
     {
-        LocalCmd::numComanda = 12;
+        m_order.state().openComanda(12, 0, 0, QString());
         platform::ConsoleCapture console;
         scan("7891000000017");
         QCOMPARE(LocalCmd::prodSelected.get()->codProd, QStringLiteral("1234"));

@@ -2,6 +2,7 @@
 // tag opens, what it drops, and how it shares the reader with the linking station.
 
 #include "scan_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
@@ -28,6 +29,7 @@ class TestNfcListener : public QObject
     platform::ManualClock m_clock;
     std::shared_ptr<FakeNfcReader> m_reader;
     std::shared_ptr<scantest::RecordingRoutes> m_routes;
+    FreshOrder m_order;
 
     void advance(qint64 millis)
     {
@@ -57,11 +59,11 @@ private slots:
         open.qtdeItens = "3";
         open.mesa = "4";
         CmdRepository::comandasList.replace(RecordList<Comanda>{std::make_shared<const Comanda>(open)});
-        LocalCmd::reset();
+        m_order.renew();
+        platform::PushGuard::reset();
         HostConfig::nfcAtivo = true;
         HostConfig::identificaVendedor = false;
         NfcListenerService::configAberta = false;
-        modal = false;
     }
     void cleanup()
     {
@@ -158,7 +160,10 @@ private slots:
         QFETCH(bool, settings);
         NfcListenerService::start();
         scantest::spin();
-        (settings ? NfcListenerService::configAberta : modal) = true;
+        if (settings)
+            NfcListenerService::configAberta = true;
+        else
+            m_order.state().setScanBusy(true);
         QVERIFY(m_reader->tap("04AA"));
         scantest::spin();
         QCOMPARE(m_routes->calls, QStringList());
@@ -169,7 +174,7 @@ private slots:
             advance(2000);
         QCOMPARE(m_reader->pollCalls, polls);
         NfcListenerService::configAberta = false;
-        modal = false;
+        m_order.state().setScanBusy(false);
     }
 
     void noReaderWaitsTenSeconds()

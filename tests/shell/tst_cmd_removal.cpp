@@ -4,6 +4,7 @@
 // held item and one attempt at a time keep safe. Screens run offscreen with the manual clock.
 
 #include "shell_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
@@ -119,6 +120,7 @@ private:
     void closeTop(ShellWindow &shell);
 
     StoreSimFixture m_sim;
+    FreshOrder m_order;
     QTemporaryDir m_support;
     std::unique_ptr<FakeFingerprintReaders> m_readers;
 };
@@ -138,7 +140,7 @@ void TestCmdRemoval::init()
     HostConfig::usaTaxaServico = true;
     HostConfig::sBio = false;
     QVERIFY(m_sim.reset());
-    LocalCmd::reset();
+    m_order.renew();
     BioService::reset();
     LoginModule::onBarcode.reset();
     FuncRepository::funcsList.replace(RecordList<Funcs>{employee("1", "4321"), employee("2", "1111")});
@@ -157,8 +159,7 @@ void TestCmdRemoval::cleanup()
 
 Cmd_Screen *TestCmdRemoval::open(ShellWindow &shell, qint64 numero, size_t expected)
 {
-    LocalCmd::numComanda = numero;
-    LocalCmd::qtdeItens = qint64(expected);
+    OrderState::current().openComanda(numero, 0, qint64(expected), QString());
     auto *screen = new Cmd_Screen;
     shell.navigator->push({QStringLiteral("Cmd_Screen"), screen, platform::ui::RouteKind::Page, false});
     shell.settle();

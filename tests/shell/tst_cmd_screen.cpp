@@ -3,6 +3,7 @@
 // the printer choice. Screens run offscreen with the manual clock.
 
 #include "shell_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
@@ -117,6 +118,7 @@ private:
 
     QTemporaryDir m_support;
     StoreSimFixture m_sim;
+    FreshOrder m_order;
     std::unique_ptr<QTemporaryDir> m_spool;
     std::unique_ptr<engine::InProcessMessenger> m_messenger;
     std::shared_ptr<pos_printer::StandIn> m_standIn;
@@ -138,7 +140,7 @@ void TestCmdScreen::init()
     HostConfig::banco = QStringLiteral("T");
     HostConfig::usaTaxaServico = false;
     QVERIFY(m_sim.reset());
-    LocalCmd::reset();
+    m_order.renew();
     platform::Preferences::instance().remove(PrinterPrefs::key);
     PrinterPrefs::_current = TipoImpressora::internaD2;
     m_spool = std::make_unique<QTemporaryDir>();
@@ -160,9 +162,7 @@ void TestCmdScreen::cleanup()
 
 Cmd_Screen *TestCmdScreen::open(ShellWindow &shell, qint64 numero, size_t expected)
 {
-    LocalCmd::numComanda = numero;
-    LocalCmd::qtdeItens = qint64(expected);
-    LocalCmd::mesa = 4;
+    OrderState::current().openComanda(numero, 4, qint64(expected), QString());
     auto *screen = new Cmd_Screen;
     shell.navigator->push({QStringLiteral("Cmd_Screen"), screen, platform::ui::RouteKind::Page, false});
     shell.settle();

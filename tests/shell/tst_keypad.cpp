@@ -4,6 +4,8 @@
 
 #include "shell_test_support.h"
 
+#include "../support/order_state_support.h"
+
 #include "BarcodeScan/barcode.h"
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
@@ -25,13 +27,6 @@ namespace {
 
 void resetOrderState()
 {
-    LocalCmd::numComanda = LocalCmd::mesa = LocalCmd::qtdeItens = 0;
-    LocalCmd::documento = QString();
-    LocalCmd::cmdAberta = LocalCmd::addProdAberto = LocalCmd::campoMesa = LocalCmd::campoPessoas = false;
-    LocalCmd::loginCancelado = false;
-    for (auto *c : {&LocalCmd::cmdController(), &LocalCmd::prodController(), &LocalCmd::mesaController(),
-                    &LocalCmd::mesaKeyController(), &LocalCmd::peopleController()})
-        c->clear();
     AddProd_ScreenState::addController().setText(QStringLiteral("1"));
     AddProd_ScreenState::primeiraTecla = true;
     HostConfig::identificaVendedor = HostConfig::vendedorSempre = HostConfig::bloqueDigit = false;
@@ -46,7 +41,7 @@ void resetOrderState()
         prods->push_back(std::make_shared<const Prods>(p));
     }
     ProdRepository::prods.replace(RecordSnapshot<Prods>(prods));
-    ProdRepository::prodsShow = ProdRepository::prods;
+    OrderState::current().showAllProducts();
 }
 
 std::shared_ptr<const Comanda> comanda(const QString &number, const QString &mesa, const QString &itens, const QString &doc)
@@ -92,7 +87,11 @@ class TestKeypad : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { resetOrderState(); }
+    void init()
+    {
+        m_order.renew();
+        resetOrderState();
+    }
 
     void routesByTheFlags_data();
     void routesByTheFlags();
@@ -107,6 +106,9 @@ private slots:
     void readerNotice();
     void longPressOnBack();
     void headerFollowsTheTarget();
+
+private:
+    FreshOrder m_order;
 };
 
 void TestKeypad::routesByTheFlags_data()
@@ -126,17 +128,22 @@ void TestKeypad::routesByTheFlags()
     QFETCH(QString, field);
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);
-    LocalCmd::campoMesa = flags.contains("mesa");
-    LocalCmd::campoPessoas = flags.contains("pessoas");
-    LocalCmd::addProdAberto = flags.contains("add");
-    LocalCmd::cmdAberta = flags.contains("cmd");
+    OrderState &state = OrderState::current();
+    if (flags.contains("cmd"))
+        state.productCodesAgain();
+    if (flags.contains("add"))
+        state.addProdOnTop();
+    if (flags.contains("mesa"))
+        state.tablePanelOpened();
+    if (flags.contains("pessoas"))
+        state.targetPeopleField();
     AddProd_ScreenState::primeiraTecla = false;
     AddProd_ScreenState::addController().clear();
     // "." and "*" go in like digits; "back" takes the last character; Enter types nothing here.
     type(keyboard, {"4", ".", "*", "7", "back"});
     if (field != "prod" && field != "cmd")
         keyboard->tap("Enter");
-    const QMap<QString, platform::TextController *> fields{
+    const QMap<QString, const platform::TextController *> fields{
         {"mesaKey", &LocalCmd::mesaKeyController()}, {"people", &LocalCmd::peopleController()},
         {"add", &AddProd_ScreenState::addController()}, {"prod", &LocalCmd::prodController()},
         {"cmd", &LocalCmd::cmdController()}};
@@ -149,7 +156,8 @@ void TestKeypad::firstKeyReplacesThePresetQuantity()
 {
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);
-    LocalCmd::addProdAberto = LocalCmd::cmdAberta = true;
+    OrderState::current().productCodesAgain();
+    OrderState::current().addProdOnTop();
     QCOMPARE(AddProd_ScreenState::addController().text(), QStringLiteral("1"));
     type(keyboard, {"2", "5"});
     QCOMPARE(AddProd_ScreenState::addController().text(), QStringLiteral("25"));
@@ -165,7 +173,7 @@ void TestKeypad::filtersProductsByCode()
 {
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);
-    LocalCmd::cmdAberta = true;
+    OrderState::current().productCodesAgain();
     Categorias bebidas;
     bebidas.codCategoria = QStringLiteral("3");
     bebidas.descricao = QStringLiteral("BEBIDAS");
@@ -201,7 +209,7 @@ void TestKeypad::enterOnAProductCode()
     auto *products = new Prods_Screen;
     Navigation::slidePush(ui.base, products);
     ui.clock.advance(600);
-    LocalCmd::cmdAberta = true;
+    OrderState::current().productCodesAgain();
     Keyboard *keyboard = products->keyboard();
     for (const QChar c : code)
         keyboard->tap(QString(c));
@@ -253,7 +261,6 @@ void TestKeypad::enterOnAComandaNumber()
     QFETCH(QString, documento);
     ConfigService::faixaFinal = 500;
     CmdRepository::comandasList.replace(RecordRows<Comanda>{comanda("12", "4", "1", "5001"), comanda("45", "7", "3", "5003")});
-    LocalCmd::mesaController().setText(QStringLiteral("8"));
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);
     for (const QChar c : typed)
@@ -285,7 +292,9 @@ void TestKeypad::enterRefusedByTheGuardChangesNothing()
     Navigation::slidePush(ui.base, new BasePage);
     Navigation::pop(ui.topPage());
     ui.clock.advance(300);
-    LocalCmd::numComanda = 12;
+    // Comanda 12 still held while the home grid types a number.
+    OrderState::current().openComanda(12, 0, 0, QString());
+    OrderState::current().homeStarted();
     type(keyboard, {"4", "5", "Enter"});
     QCOMPARE(LocalCmd::numComanda, 12);
     QVERIFY(!LocalCmd::cmdAberta);
@@ -335,9 +344,9 @@ void TestKeypad::longPressOnBack()
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);
     keyboard->resize(300, 600);
-    LocalCmd::cmdAberta = true;
-    LocalCmd::cmdController().setText(QStringLiteral("45"));
-    LocalCmd::prodController().setText(QStringLiteral("12"));
+    typeEntry(OrderState::Entry::Comanda, QStringLiteral("45"));
+    OrderState::current().productCodesAgain();
+    typeEntry(OrderState::Entry::Product, QStringLiteral("12"));
     QPushButton *back = keyboard->key("back");
     // A short press is a tap on the product code.
     back->pressed();
@@ -360,12 +369,12 @@ void TestKeypad::headerFollowsTheTarget()
     keyboard->tap("7");
     QCOMPARE(keyboard->entryField()->text(), QStringLiteral("7"));
     QVERIFY(keyboard->entryField()->isReadOnly());
-    LocalCmd::cmdAberta = true;
-    LocalCmd::prodController().setText(QStringLiteral("21"));
+    OrderState::current().productCodesAgain();
+    typeEntry(OrderState::Entry::Product, QStringLiteral("21"));
     keyboard->refresh();
     QCOMPARE(keyboard->entryField()->text(), QStringLiteral("21"));
     QVERIFY(keyboard->entryField()->styleSheet().contains("rgba(255, 235, 59"));
-    LocalCmd::addProdAberto = true;
+    OrderState::current().addProdOnTop();
     keyboard->refresh();
     QVERIFY(keyboard->entryField()->styleSheet().contains("background: white"));
 }

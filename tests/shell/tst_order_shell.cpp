@@ -4,6 +4,8 @@
 
 #include "shell_test_support.h"
 
+#include "../support/order_state_support.h"
+
 #include "BarcodeScan/barcode.h"
 #include "BaseConfigs/func_info.h"
 #include "BaseConfigs/host_config.h"
@@ -74,21 +76,11 @@ QPushButton *menuButton(QWidget *page, const char *picture)
 
 void resetOrderState()
 {
-    LocalCmd::numComanda = 0;
-    LocalCmd::mesa = 0;
-    LocalCmd::qtdeItens = 0;
-    LocalCmd::documento = QString();
-    LocalCmd::cmdAberta = LocalCmd::addProdAberto = LocalCmd::campoMesa = LocalCmd::campoPessoas = false;
-    LocalCmd::loginCancelado = false;
-    for (auto *c : {&LocalCmd::cmdController(), &LocalCmd::prodController(), &LocalCmd::mesaController(),
-                    &LocalCmd::mesaKeyController(), &LocalCmd::peopleController()})
-        c->clear();
     HostConfig::identificaVendedor = HostConfig::vendedorSempre = HostConfig::bloqueDigit = false;
     ConfigService::faixaInicial = 1;
     ConfigService::faixaFinal = 100000;
     FuncInfo::codFunc = 0;
     isBizerba = false;
-    modal = false;
     CmdRepository::comandasList.clear();
 }
 
@@ -144,6 +136,7 @@ private:
 
     QTemporaryDir m_support;
     StoreSimFixture m_sim;
+    FreshOrder m_order;
 };
 
 void TestOrderShell::initTestCase()
@@ -159,6 +152,7 @@ void TestOrderShell::init()
     HostConfig::hostname = m_sim.address();
     HostConfig::banco = QStringLiteral("T");
     QVERIFY(m_sim.reset());
+    m_order.renew();
     resetOrderState();
 }
 
@@ -285,8 +279,8 @@ void TestOrderShell::inicioEndsTheComanda()
     QCOMPARE(LocalCmd::documento, QStringLiteral("5001"));
     QVERIFY(LocalCmd::cmdAberta);
     QVERIFY(products->shell()->statusText().contains("Comanda: 12"));
-    ProdRepository::prodsShow = std::make_shared<const RecordList<Prods>>();
-    LocalCmd::prodController().setText(QStringLiteral("1"));
+    OrderState::current().showProducts(std::make_shared<const RecordList<Prods>>());
+    typeEntry(OrderState::Entry::Product, QStringLiteral("1"));
     const int loadsBefore = countRequests(m_sim, QStringLiteral("func_MostrarComandasAbertas"));
 
     // Within 600 ms of the push, "Início" is refused and changes nothing.
@@ -300,7 +294,8 @@ void TestOrderShell::inicioEndsTheComanda()
     QCOMPARE(printedComandas(m_sim), QStringList{});
 
     ui.clock.advance(1);
-    LocalCmd::campoMesa = LocalCmd::addProdAberto = true;
+    OrderState::current().tablePanelOpened();
+    OrderState::current().addProdOnTop();
     menuButton(products, "home")->click();
     QTRY_COMPARE(printedComandas(m_sim), QStringList{"12"});
     QCOMPARE(LocalCmd::numComanda, 0);
@@ -371,8 +366,6 @@ void TestOrderShell::identificationGate()
     HostConfig::identificaVendedor = identifica;
     HostConfig::vendedorSempre = sempre;
     FuncInfo::codFunc = identified ? 1 : 0;
-    // "Cancelar" is what sets the flag; the dialog's answer is "" either way.
-    LocalCmd::loginCancelado = answer == "cancel";
     tapCard(home, QStringLiteral("45"));
     const platform::ui::Route *top = ui.navigator->topRoute();
     if (top && top->kind == platform::ui::RouteKind::Dialog) {
@@ -432,7 +425,8 @@ void TestOrderShell::impressao()
     isBizerba = bizerba;
     ShellWindow ui;
     InitScreen *home = openHome(ui);
-    LocalCmd::numComanda = comanda;
+    if (comanda)
+        OrderState::current().openComanda(comanda, 0, 0, QString());
     menuButton(home, "imp")->click();
     if (shown.isEmpty()) {
         ui.settle();

@@ -2,6 +2,7 @@
 // route's receiver gets a scan, and the shell's own receiver (modal flag, console line).
 
 #include "shell_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BarcodeScan/barcode.h"
 #include "Screens/main_screen.h"
@@ -178,9 +179,9 @@ void TestScanCapture::shellHandsScansOn()
     auto *shell = new MainScreen(new QWidget);
     Navigation::slidePush(ui.base, shell);
     platform::ConsoleCapture console;
-    modal = modalSet;
+    OrderState::current().setScanBusy(modalSet);
     ui.scan(scan);
-    modal = false;
+    OrderState::current().setScanBusy(false);
     Barcode::setProcessGlobalInputHandler({});
     const QStringList lines = console.lines().filter(QStringLiteral("[BarcodeListener]"));
     QCOMPARE(lines, line.isEmpty() ? QStringList{} : QStringList{line});

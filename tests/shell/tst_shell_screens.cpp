@@ -3,6 +3,7 @@
 // each for a look against the layout (written to SHELL_SCREENSHOT_DIR).
 
 #include "shell_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
@@ -49,6 +50,7 @@ private slots:
 private:
     QTemporaryDir m_support;
     StoreSimFixture m_sim;
+    FreshOrder m_order;
 };
 
 void TestShellScreens::initTestCase()
@@ -63,9 +65,7 @@ void TestShellScreens::init()
 {
     HostConfig::hostname = m_sim.address();
     QVERIFY(m_sim.reset());
-    LocalCmd::numComanda = 0;
-    LocalCmd::cmdAberta = LocalCmd::addProdAberto = false;
-    LocalCmd::cmdController().clear();
+    m_order.renew();
     isBizerba = false;
 }
 
@@ -88,7 +88,7 @@ void TestShellScreens::homeGrid()
     QSignalSpy loaded(home, &InitScreen::loaded);
     Navigation::slidePush(ui.base, home);
     QVERIFY(loaded.wait(5000));
-    LocalCmd::cmdController().setText(QStringLiteral("45"));
+    typeEntry(OrderState::Entry::Comanda, QStringLiteral("45"));
     ui.settle();
     const double w = size.width(), h = size.height();
     auto near = [](double a, double b) { return std::abs(a - b) <= 2; };
@@ -124,15 +124,13 @@ void TestShellScreens::homeGrid()
 void TestShellScreens::productsKeypadHeader()
 {
     ShellWindow ui;
-    LocalCmd::numComanda = 27;
-    LocalCmd::cmdAberta = true;
-    LocalCmd::prodController().setText(QStringLiteral("12"));
+    OrderState::current().openComanda(27, 0, 0, QString());
+    typeEntry(OrderState::Entry::Product, QStringLiteral("12"));
     auto *products = new Prods_Screen;
     Navigation::slidePush(ui.base, products);
     ui.settle();
     QVERIFY(products->shell()->statusText().contains(QStringLiteral("Comanda: 27")));
     save(ui.window.get(), QStringLiteral("products-keypad-codigo"));
-    LocalCmd::prodController().clear();
 }
 
 void TestShellScreens::menuDialogs()

@@ -2,6 +2,7 @@
 // title dialog of screen contexts, and the comanda check showing its box over a real screen.
 
 #include "ui_test_support.h"
+#include "../support/order_state_support.h"
 
 #include "BaseConfigs/local_cmd.h"
 #include "BaseConfigs/verify_cmd.h"
@@ -157,7 +158,8 @@ void TestDialogs::refusedComandaShowsTheBoxWithoutWaiting()
     UiFixture ui;
     ConfigService::faixaInicial = 1;
     ConfigService::faixaFinal = 100000;
-    LocalCmd::numComanda = 100001;
+    OrderState::Scope order;
+    order.state().openComanda(100001, 0, 0, QString());
     // The window's root installs the screens' message box into the platform layer.
     platform::ui::WidgetContext::setMessageBoxFactory(&Modals::msg);
     platform::ui::WidgetContext context(ui.home);

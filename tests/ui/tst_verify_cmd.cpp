@@ -2,6 +2,7 @@
 // it leaves in the order state.
 
 #include "BaseConfigs/local_cmd.h"
+#include "../support/order_state_support.h"
 #include "BaseConfigs/verify_cmd.h"
 #include "core/services/config_service.h"
 
@@ -62,7 +63,8 @@ void TestVerifyCmd::checksTheNumberAgainstTheRange()
     QFETCH(QString, message);
     ConfigService::faixaInicial = first;
     ConfigService::faixaFinal = last;
-    LocalCmd::numComanda = numero;
+    OrderState::Scope order;
+    order.state().openComanda(numero, 0, 0, QString());
     RecordingContext context;
 
     auto task = VerifyCmd::verifyCmd(context);
@@ -80,7 +82,6 @@ void TestVerifyCmd::cleanup()
 {
     ConfigService::faixaInicial = 1;
     ConfigService::faixaFinal = 100000;
-    LocalCmd::numComanda = 0;
 }
 
 QTEST_GUILESS_MAIN(TestVerifyCmd)

@@ -5,6 +5,7 @@
 #include "Screens/Config/config_page.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
+#include "core/order_state.h"
 #include "core/repositories/category_repository.h"
 #include "core/repositories/prod_repository.h"
 #include "core/services/bizerba_prefs.h"
@@ -86,12 +87,12 @@ void connect_prodState::filtrar(const QString &text)
 {
     const RecordSnapshot<Prods> all = ProdRepository::prods.snapshot();
     if (text.isEmpty()) {
-        ProdRepository::prodsShow = ProdRepository::prods;
+        OrderState::current().showAllProducts();
         return;
     }
     if (m_index.rows() != all)
         m_index.build(all);
-    ProdRepository::prodsShow = m_index.filter(text);
+    OrderState::current().showProducts(m_index.filter(text));
 }
 
 bool connect_prodState::alternar(const Prods &prod)

@@ -2,7 +2,7 @@
 
 #include "BarcodeScan/barcode.h"
 #include "BaseConfigs/host_config.h"
-#include "BaseConfigs/local_cmd.h"
+#include "core/comanda_opener.h"
 #include "BaseConfigs/whole_number.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/services/imp_service.h"
@@ -118,15 +118,16 @@ QCoro::Task<> NfcListenerService::_processNfcScan(QString tagId)
             break;
         }
     }
-    if (HostConfig::identificaVendedor) {
-        std::shared_ptr<platform::ScreenContext> screen = context;
-        if (!co_await routes->identify(screen))
-            co_return;
+    if (!open) {
+        // Not among the open comandas: a new one with that number.
+        Comanda fresh;
+        fresh.numComanda = *numero;
+        fresh.qtdeItens = QStringLiteral("0");
+        fresh.vlrTotal = QStringLiteral("0");
+        fresh.mesa = QStringLiteral("0");
+        open = std::make_shared<const Comanda>(std::move(fresh));
     }
-    if (open)
-        co_await _doNavigate(context, open->numComanda, open->documento, open->qtdeItens, open->mesa);
-    else
-        co_await _doNavigate(context, *numero, QString(), QStringLiteral("0"), QStringLiteral("0"));
+    co_await _doNavigate(context, std::move(open));
 }
 
 QCoro::Task<> NfcListenerService::_showUnlinkedTagDialog(std::shared_ptr<platform::ModalContext> context)
@@ -137,20 +138,12 @@ QCoro::Task<> NfcListenerService::_showUnlinkedTagDialog(std::shared_ptr<platfor
                                 QStringLiteral("FECHAR"));
 }
 
-QCoro::Task<> NfcListenerService::_doNavigate(std::shared_ptr<platform::ModalContext> context, QString numero,
-                                              QString documento, QString qtdeItens, QString mesa)
+QCoro::Task<> NfcListenerService::_doNavigate(std::shared_ptr<platform::ModalContext> context, std::shared_ptr<const Comanda> record)
 {
-    LocalCmd::numComanda = wholeNumberOr0(numero);
-    LocalCmd::mesa = wholeNumberOr0(mesa);
-    LocalCmd::qtdeItens = wholeNumberOr0(qtdeItens);
-    LocalCmd::documento = documento;
-    LocalCmd::cmdAberta = true;
-    LocalCmd::mesaController().clear();
-    LocalCmd::cmdController().clear();
-    // The comanda opened now: leaving the product screen may close it in the order state.
-    const QString opened = QString::number(LocalCmd::numComanda);
-    const auto routes = platform::OrderRoutes::current();
-    std::shared_ptr<platform::ScreenContext> screen = std::move(context);
-    co_await routes->openProds(screen);
-    platform::spawn(kitchenPrint(opened));
+    ComandaOpener::Request request;
+    request.numero = wholeNumberOr0(record->numComanda);
+    request.record = std::move(record);
+    const ComandaOpener::Result opened = co_await ComandaOpener::open(request, std::move(context));
+    if (opened.returned())
+        platform::spawn(kitchenPrint(QString::number(request.numero)));
 }

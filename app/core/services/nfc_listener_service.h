@@ -6,6 +6,8 @@
 
 #include "platform/modal_context.h"
 
+#include "mapClass/comanda.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <memory>
@@ -34,7 +36,8 @@ private:
     NfcListenerService() = delete;
     static QCoro::Task<> loop(int generation);
     static QCoro::Task<> _showUnlinkedTagDialog(std::shared_ptr<platform::ModalContext> context);
-    static QCoro::Task<> _doNavigate(std::shared_ptr<platform::ModalContext> context, QString numero, QString documento,
-                                     QString qtdeItens, QString mesa);
+    // Opens the tag's comanda through the one opener (no range check on this path); prints its
+    // kitchen order when its product screen is popped back.
+    static QCoro::Task<> _doNavigate(std::shared_ptr<platform::ModalContext> context, std::shared_ptr<const Comanda> record);
     static inline int s_generation = 0;
 };

@@ -97,11 +97,26 @@ bool KeyboardWedge::isEditable(const QWidget *widget)
     return false;
 }
 
+QWidget *KeyboardWedge::topPage() const
+{
+    const Route *top = m_navigator ? m_navigator->topRoute() : nullptr;
+    return top ? top->page : nullptr;
+}
+
+void KeyboardWedge::forget()
+{
+    m_buffer.clear();
+    m_lastCharacter.reset();
+    m_gatheredOn.clear();
+    m_spoiled = false;
+}
+
 bool KeyboardWedge::eventFilter(QObject *watched, QEvent *event)
 {
     // Each key reaches the window first and is then passed on to widgets: looking at the window's
     // copy alone sees every key once.
-    if (event->type() != QEvent::KeyRelease || !watched->isWindowType() || !m_root)
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !watched->isWindowType() || !m_root)
         return false;
     const QWidget *window = m_root->window();
     if (!window || static_cast<QWindow *>(watched) != window->windowHandle())
@@ -111,29 +126,46 @@ bool KeyboardWedge::eventFilter(QObject *watched, QEvent *event)
         return false;
 
     const bool enter = isEnter(key->key());
+    if (press) {
+        // Where Enter went down: an Enter pressed in a dialog (closing it, say) ends no scan of
+        // the screen that is on top by the time it comes up.
+        if (enter)
+            m_enterPressedOn = topPage();
+        return false;
+    }
     const QString text = enter ? QString() : printable(key->text());
     if (!enter && text.isEmpty())
         return false;
 
     if (isEditable(QApplication::focusWidget())) {
         // The field's own typing; a scan into it is the field's too.
-        if (enter) {
-            m_buffer.clear();
-            m_lastCharacter.reset();
-        }
+        if (enter)
+            forget();
         return false;
     }
 
     const qint64 now = Clock::instance().monotonicMillis();
     if (m_lastCharacter && now - *m_lastCharacter > bufferMillis)
-        m_buffer.clear();
+        forget();
+    QWidget *top = topPage();
     if (!enter) {
+        // A scan belongs to the route that was on top from its first character to its Enter; a
+        // character typed while another route is on top spoils it.
+        if (m_buffer.isEmpty())
+            m_gatheredOn = top;
+        else if (m_gatheredOn != top)
+            m_spoiled = true;
         m_buffer.append(text);
         m_lastCharacter = now;
         return false;
     }
     const QString scan = std::exchange(m_buffer, QString());
-    m_lastCharacter.reset();
+    const bool spoiled = std::exchange(m_spoiled, false) || (!scan.isEmpty() && (!m_gatheredOn || m_gatheredOn != top));
+    const bool enterHere = m_enterPressedOn && m_enterPressedOn == top;
+    forget();
+    m_enterPressedOn.clear();
+    if (spoiled || !enterHere)
+        return false;
     deliver(scan);
     return false;
 }

@@ -12,7 +12,10 @@
 //
 // A delivered scan goes to the receiver registered for the top route of the root navigator, and
 // nowhere else: the order shells register their page, a dialog may register its own; with any
-// other dialog, sheet or screen on top the scan is dropped. So one scan is handled once.
+// other dialog, sheet or screen on top the scan is dropped. So one scan is handled once. A scan is
+// delivered only when one route was on top from its first character to its Enter, both the press
+// and the release: keys typed into a dialog, and the Enter that closes it, are no scan of the
+// screen below.
 
 #include "platform/ui/navigator.h"
 
@@ -53,11 +56,19 @@ protected:
 
 private:
     void deliver(const QString &text);
+    QWidget *topPage() const;
+    // Drops what was gathered.
+    void forget();
 
     QPointer<QWidget> m_root;
     QPointer<Navigator> m_navigator;
     QString m_buffer;
     std::optional<qint64> m_lastCharacter;
+    // The page of the route on top at the first character gathered, and at the last Enter press.
+    QPointer<QWidget> m_gatheredOn;
+    QPointer<QWidget> m_enterPressedOn;
+    // A character came while another route was on top: the scan is dropped at its Enter.
+    bool m_spoiled = false;
 };
 
 } // namespace platform::ui

@@ -2,6 +2,8 @@
 // One entry of a navigator's stack: a full page that slides in, or a dialog or bottom sheet drawn
 // over the page below it behind a dimmed barrier.
 
+#include "platform/route_end.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -23,18 +25,7 @@ struct Route
     bool dismissible = true;
 };
 
-// How a pushed route ended, for the pusher. Only a route that was popped was "returned from": a
-// step that belongs to coming back (a reload, a kitchen print) runs on `Popped` only. A route
-// taken off with the rest of the stack (push-and-remove-all), whose page was destroyed, or whose
-// navigator went away ended `Removed`; a push that never happened (guard, screen gone) `Refused`.
-struct RouteEnd
-{
-    enum class How { Popped, Refused, Removed };
-    How how = How::Refused;
-    // What the route was popped with; none otherwise.
-    QVariant value;
-
-    bool popped() const { return how == How::Popped; }
-};
+// How a pushed route ended (platform/route_end.h).
+using RouteEnd = platform::RouteEnd;
 
 } // namespace platform::ui

@@ -1,0 +1,462 @@
+// The four openers of a comanda (a home card, the keypad's Enter, a scanned card, an NFC tag)
+// through the real screens, routes and identification dialog against the store simulator: what
+// each changes, pushes, prints and asks the server for when it is accepted, refused by the range,
+// refused by the double-tap guard, cancelled at the identification, or identified; and "Início" on
+// every screen an opener reaches, after which no step of coming back runs.
+
+#include "shell_test_support.h"
+
+#include "../support/order_state_support.h"
+
+#include "BarcodeScan/barcode.h"
+#include "BaseConfigs/func_info.h"
+#include "BaseConfigs/host_config.h"
+#include "BaseConfigs/local_cmd.h"
+#include "BaseConfigs/login_hook.h"
+#include "Screens/addprod_screen.h"
+#include "Screens/comanda_grid.h"
+#include "Screens/init_screen.h"
+#include "Screens/main_screen.h"
+#include "Screens/prods_screen.h"
+#include "Widgets/keyboard.h"
+#include "core/repositories/cmd_repository.h"
+#include "core/repositories/func_repository.h"
+#include "core/repositories/prod_repository.h"
+#include "core/services/bizerba_prefs.h"
+#include "core/services/config_service.h"
+#include "core/services/nfc_listener_service.h"
+#include "core/services/nfc_service.h"
+#include "platform/async.h"
+#include "platform/preferences.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/keyboard_wedge.h"
+#include "platform/ui/root_keys.h"
+#include "storesimfixture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+int countRequests(StoreSimFixture &sim, const QString &function)
+{
+    int n = 0;
+    for (const auto &entry : sim.requests()) {
+        if (QString::fromStdString(entry["path"].get<std::string>()).contains(function))
+            ++n;
+    }
+    return n;
+}
+
+QStringList printedComandas(StoreSimFixture &sim)
+{
+    QStringList out;
+    for (const auto &entry : sim.kitchenPrints())
+        out << QString::fromStdString(entry["comanda"].get<std::string>());
+    return out;
+}
+
+// What the order state holds, in one line: number, table, items, document, keypad target.
+QString orderLine()
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(LocalCmd::numComanda)
+        .arg(LocalCmd::mesa)
+        .arg(LocalCmd::qtdeItens)
+        .arg(LocalCmd::documento.get())
+        .arg(LocalCmd::cmdAberta ? QStringLiteral("codes") : QStringLiteral("number"));
+}
+
+QString messageText(const ShellWindow &ui)
+{
+    const platform::ui::Route *top = ui.navigator->topRoute();
+    if (!top || top->kind != platform::ui::RouteKind::Dialog)
+        return {};
+    for (const char *name : {"modalsMsgText", "titleDialogText"}) {
+        if (auto *label = top->page->findChild<QLabel *>(QLatin1String(name)))
+            return label->text();
+    }
+    return QStringLiteral("<dialog>");
+}
+
+QPushButton *menuButton(QWidget *page, const char *picture)
+{
+    return page->findChild<QPushButton *>(QStringLiteral("menu_") + QLatin1String(picture));
+}
+
+// The items request the product screen sends for the customer screen when it starts.
+const QString kItems = QStringLiteral("func_MostrarComandasItens");
+const QString kRange = QStringLiteral("Comanda fora de intervalo.\nSeu intervalo de comanda atual é: 1 a 40");
+
+} // namespace
+
+class TestOpeners : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void eachOpenerTheSameWay_data();
+    void eachOpenerTheSameWay();
+    void inicioRunsNoStepOfComingBack_data();
+    void inicioRunsNoStepOfComingBack();
+    void aStaleCancelOpensAnyway_data();
+    void aStaleCancelOpensAnyway();
+    void keysOfADialogAreNoScanOfTheShell_data();
+    void keysOfADialogAreNoScanOfTheShell();
+
+private:
+    InitScreen *openHome(ShellWindow &ui);
+    void tapCard(InitScreen *home, const QString &number);
+    // Opens comanda `number` the way `opener` does, from the home grid `home`.
+    void open(ShellWindow &ui, InitScreen *home, const QString &opener, const QString &number);
+    bool answerIdentification(ShellWindow &ui, const QString &how);
+
+    QTemporaryDir m_support;
+    StoreSimFixture m_sim;
+    FreshOrder m_order;
+};
+
+void TestOpeners::initTestCase()
+{
+    qunsetenv("QUILLO_STORE_CREDENTIALS");
+    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
+    platform::Preferences::instance().reload();
+    QVERIFY(m_sim.start());
+    HostConfig::hostname = m_sim.address();
+    HostConfig::banco = QStringLiteral("T");
+    ProdRepository products;
+    platform::waitFor(products.retornaJson(nullptr, false));
+    platform::waitFor(products.retornaBarras());
+    FuncRepository employees;
+    platform::waitFor(employees.retornaFunc());
+    QVERIFY(!ProdRepository::prods->empty());
+    QVERIFY(!FuncRepository::funcsList->empty());
+    Configs configs;
+    configs.codBal = QStringLiteral("5");
+    ConfigService::configs = std::make_shared<const Configs>(configs);
+}
+
+void TestOpeners::init()
+{
+    QVERIFY(m_sim.reset());
+    m_order.renew();
+    OrderState::current().showAllProducts();
+    HostConfig::identificaVendedor = HostConfig::vendedorSempre = HostConfig::bloqueDigit = false;
+    ConfigService::faixaInicial = 1;
+    ConfigService::faixaFinal = 100000;
+    FuncInfo::codFunc = 0;
+    isBizerba = false;
+    CmdRepository::comandasList.clear();
+    LoginModule::onBarcode.reset();
+    platform::Preferences::instance().remove(NfcService::kPreference);
+    NfcService::saveMapping(QStringLiteral("04AA"), QStringLiteral("12"));
+    NfcService::saveMapping(QStringLiteral("04BB"), QStringLiteral("45"));
+}
+
+void TestOpeners::cleanup()
+{
+    navigatorKey.attach(nullptr);
+    HostConfig::identificaVendedor = HostConfig::vendedorSempre = false;
+}
+
+InitScreen *TestOpeners::openHome(ShellWindow &ui)
+{
+    navigatorKey.attach(ui.navigator);
+    auto *home = new InitScreen;
+    QSignalSpy loaded(home, &InitScreen::loaded);
+    Navigation::slidePush(ui.base, home);
+    if (loaded.isEmpty())
+        loaded.wait(5000);
+    ui.clock.advance(600);
+    return home;
+}
+
+void TestOpeners::tapCard(InitScreen *home, const QString &number)
+{
+    auto *model = home->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->at(row)->numComanda == number) {
+            const QModelIndex index = model->index(row);
+            home->grid()->scrollTo(index);
+            QTest::mouseClick(home->grid()->viewport(), Qt::LeftButton, {}, home->grid()->visualRect(index).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no card ") + number));
+}
+
+void TestOpeners::open(ShellWindow &ui, InitScreen *home, const QString &opener, const QString &number)
+{
+    if (opener == QLatin1String("card")) {
+        tapCard(home, number);
+    } else if (opener == QLatin1String("keypad")) {
+        for (const QChar c : number)
+            home->keyboard()->tap(QString(c));
+        home->keyboard()->tap(QStringLiteral("Enter"));
+    } else if (opener == QLatin1String("scan")) {
+        ui.scan(QStringLiteral("C") + number);
+    } else {
+        platform::spawn(NfcListenerService::_processNfcScan(number == QLatin1String("12") ? QStringLiteral("04AA")
+                                                                                             : QStringLiteral("04BB")));
+    }
+    ui.settle();
+}
+
+// Answers the identification dialog on top: "cancel" with "Cancelar", "7" by typing an employee's
+// code and Enter in its field. False when no identification dialog is up.
+bool TestOpeners::answerIdentification(ShellWindow &ui, const QString &how)
+{
+    const platform::ui::Route *top = ui.navigator->topRoute();
+    if (!top || top->kind != platform::ui::RouteKind::Dialog || !top->page->findChild<QLineEdit *>("loginCodeField"))
+        return false;
+    if (how == QLatin1String("cancel")) {
+        top->page->findChild<QPushButton *>("loginCancelar")->click();
+    } else {
+        auto *field = top->page->findChild<QLineEdit *>("loginCodeField");
+        QTest::keyClicks(field, how);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    ui.settle();
+    return true;
+}
+
+void TestOpeners::eachOpenerTheSameWay_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("after");    // the order state after, as orderLine() writes it
+    QTest::addColumn<QString>("message");  // the message box left up, "" none
+    QTest::addColumn<QStringList>("back"); // kitchen prints once the product screen is popped
+
+    const QString untouched = QStringLiteral("0|0|0||number");
+    const QString opened12 = QStringLiteral("12|4|3|5001|codes");
+    const QString opened45 = QStringLiteral("45|9|1|5003|codes");
+    for (const QString opener : {"card", "keypad", "scan", "tag"}) {
+        const bool checksRange = opener == "keypad" || opener == "scan";
+        // The home card and the tag print when their product screen comes back; the scan only
+        // when it asked for the employee; the keypad never.
+        const QStringList printsPlain = opener == "card" || opener == "tag" ? QStringList{"12"} : QStringList{};
+        const QStringList printsIdentified = opener == "keypad" ? QStringList{} : QStringList{"12"};
+        QTest::addRow("%s accepted", qPrintable(opener)) << opener << "accepted" << opened12 << "" << printsPlain;
+        // The card and the tag make no range check: 45 opens even when the range ends at 40.
+        QTest::addRow("%s out of range", qPrintable(opener))
+            << opener << "out of range" << (checksRange ? untouched : opened45) << (checksRange ? kRange : QString())
+            << (checksRange ? QStringList{} : opener == "card" || opener == "tag" ? QStringList{"45"} : QStringList{});
+        QTest::addRow("%s refused by the guard", qPrintable(opener)) << opener << "guard" << untouched << "" << QStringList{};
+        QTest::addRow("%s identification cancelled", qPrintable(opener)) << opener << "cancel" << untouched << "" << QStringList{};
+        QTest::addRow("%s identified", qPrintable(opener)) << opener << "identified" << opened12 << "" << printsIdentified;
+    }
+}
+
+void TestOpeners::eachOpenerTheSameWay()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, situation);
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+    QFETCH(QStringList, back);
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    const QString number = situation == QLatin1String("out of range") ? QStringLiteral("45") : QStringLiteral("12");
+    if (situation == QLatin1String("out of range"))
+        ConfigService::faixaFinal = 40;
+    if (situation == QLatin1String("cancel") || situation == QLatin1String("identified"))
+        HostConfig::identificaVendedor = HostConfig::vendedorSempre = true;
+    if (situation == QLatin1String("guard")) {
+        // A push was accepted 300 ms ago (the "Início" that brought this home grid, say).
+        QVERIFY(Navigation::claimPush());
+        ui.clock.advance(300);
+    }
+    QCOMPARE(orderLine(), QStringLiteral("0|0|0||number"));
+    const int depth = ui.navigator->depth();
+    const int itemsBefore = countRequests(m_sim, kItems);
+
+    open(ui, home, opener, number);
+    if (situation == QLatin1String("cancel") || situation == QLatin1String("identified")) {
+        QVERIFY2(answerIdentification(ui, situation == QLatin1String("cancel") ? QStringLiteral("cancel") : QStringLiteral("7")),
+                 "no identification dialog");
+        QCOMPARE(LocalCmd::loginCancelado, false);
+    }
+
+    QCOMPARE(orderLine(), after);
+    QCOMPARE(messageText(ui), message);
+    const bool opened = LocalCmd::numComanda > 0;
+    QCOMPARE(qobject_cast<Prods_Screen *>(ui.topPage()) != nullptr, opened);
+    QCOMPARE(ui.navigator->depth(), depth + (opened ? 1 : message.isEmpty() ? 0 : 1));
+    // The customer screen is asked to show the comanda only by a product screen that opened.
+    QTRY_COMPARE(countRequests(m_sim, kItems), itemsBefore + (opened ? 1 : 0));
+    // Opening prints nothing.
+    ui.settle();
+    QCOMPARE(printedComandas(m_sim), QStringList{});
+    if (situation == QLatin1String("identified"))
+        QCOMPARE(FuncInfo::codFunc, 7);
+    if (!opened)
+        return;
+
+    // Back from the product screen: each opener's own step of coming back.
+    ui.clock.advance(600);
+    Navigation::pop(ui.topPage());
+    ui.settle();
+    if (!back.isEmpty())
+        QTRY_COMPARE(printedComandas(m_sim), back);
+    ui.settle();
+    QCOMPARE(printedComandas(m_sim), back);
+}
+
+void TestOpeners::inicioRunsNoStepOfComingBack_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("then"); // what is done on the product screen before "Início"
+    QTest::addColumn<QString>("top");  // the screen "Início" is tapped on
+    for (const char *opener : {"card", "keypad", "scan", "tag"})
+        QTest::addRow("%s: products screen", opener) << opener << "" << "Prods_Screen";
+    QTest::newRow("scan identified: products screen") << "scan identified" << "" << "Prods_Screen";
+    QTest::newRow("tag identified: products screen") << "tag identified" << "" << "Prods_Screen";
+    QTest::newRow("scanned product: add-product screen") << "card" << "scan 7891000001035" << "AddProd_Screen";
+    QTest::newRow("scanned linked barcode: add-product screen") << "card" << "scan 7801000001027" << "AddProd_Screen";
+    QTest::newRow("scanned scale label: add-product screen") << "card" << "scan 2001010043725" << "AddProd_Screen";
+    QTest::newRow("keypad product code: add-product screen") << "card" << "keypad 103" << "AddProd_Screen";
+    QTest::newRow("product tap: add-product screen") << "card" << "tap" << "AddProd_Screen";
+}
+
+void TestOpeners::inicioRunsNoStepOfComingBack()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, then);
+    QFETCH(QString, top);
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    const bool identified = opener.endsWith(QLatin1String(" identified"));
+    if (identified) {
+        HostConfig::identificaVendedor = true;
+        FuncInfo::codFunc = 7;
+    }
+    open(ui, home, opener.section(u' ', 0, 0), QStringLiteral("12"));
+    auto *products = qobject_cast<Prods_Screen *>(ui.topPage());
+    QVERIFY(products);
+    ui.clock.advance(600);
+    if (then.startsWith(QLatin1String("scan "))) {
+        ui.scan(then.mid(5));
+    } else if (then.startsWith(QLatin1String("keypad "))) {
+        for (const QChar c : then.mid(7))
+            products->keyboard()->tap(QString(c));
+        products->keyboard()->tap(QStringLiteral("Enter"));
+    } else if (then == QLatin1String("tap")) {
+        products->tapProduct(0);
+    }
+    ui.settle();
+    QCOMPARE(QString::fromLatin1(ui.topPage()->metaObject()->className()), top);
+    ui.clock.advance(600);
+
+    menuButton(ui.topPage(), "home")->click();
+    QTRY_COMPARE(ui.navigator->routeNames(), QStringList{"InitScreen"});
+    QTRY_COMPARE(printedComandas(m_sim), QStringList{"12"});
+    // Let every removed screen's ending run.
+    for (int i = 0; i < 5; ++i) {
+        ui.clock.advance(100);
+        ui.settle();
+    }
+    QTest::qWait(50);
+    ui.settle();
+    // "Início"'s own kitchen print only, and the home grid's keypad types a comanda number.
+    QCOMPARE(printedComandas(m_sim), QStringList{"12"});
+    QCOMPARE(orderLine().section(u'|', 0, 1), QStringLiteral("0|0"));
+    QVERIFY(!LocalCmd::cmdAberta);
+    QVERIFY(!LocalCmd::addProdAberto);
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"InitScreen"});
+}
+
+void TestOpeners::aStaleCancelOpensAnyway_data()
+{
+    QTest::addColumn<QString>("opener");
+    for (const char *opener : {"card", "keypad", "scan", "tag"})
+        QTest::newRow(opener) << opener;
+}
+
+void TestOpeners::aStaleCancelOpensAnyway()
+{
+    QFETCH(QString, opener);
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    HostConfig::identificaVendedor = true;
+    HostConfig::vendedorSempre = false;
+    FuncInfo::codFunc = 7;
+    // "Funcionário", then "Cancelar": that identification was cancelled, nobody asked for more.
+    menuButton(home, "user")->click();
+    ui.settle();
+    QVERIFY(answerIdentification(ui, QStringLiteral("cancel")));
+    QCOMPARE(ui.topPage(), home);
+    ui.clock.advance(600);
+
+    // Someone is identified: the opener asks nothing and opens.
+    open(ui, home, opener, QStringLiteral("12"));
+    QVERIFY(qobject_cast<Prods_Screen *>(ui.topPage()));
+    QCOMPARE(LocalCmd::numComanda, 12);
+    QVERIFY(!LocalCmd::loginCancelado);
+}
+
+void TestOpeners::keysOfADialogAreNoScanOfTheShell_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Enter goes down in the dialog and closes it") << "enter in dialog";
+    QTest::newRow("characters typed in the dialog, Enter on the shell") << "characters in dialog";
+    QTest::newRow("a dialog opens and closes between characters") << "dialog between";
+}
+
+void TestOpeners::keysOfADialogAreNoScanOfTheShell()
+{
+    QFETCH(QString, way);
+    ShellWindow ui;
+    QStringList got;
+    platform::ui::KeyboardWedge::setReceiver(ui.base, [&got](const QString &text) { got << text; });
+    // A dialog over the shell whose keys reach the window (its focus on no field: the on-screen
+    // keyboard took it, say).
+    auto openDialog = [&ui] {
+        auto *box = new QFrame;
+        box->setFocusPolicy(Qt::StrongFocus);
+        platform::spawn([](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await std::move(shown); }(
+            platform::ui::showDialog(ui.base, box)));
+        ui.settle();
+        return box;
+    };
+    if (way == QLatin1String("dialog between")) {
+        ui.key('4');
+        openDialog();
+        ui.key('5');
+        ui.navigator->pop();
+        ui.settle();
+        ui.enter();
+    } else {
+        openDialog();
+        ui.key('7');
+        if (way == QLatin1String("enter in dialog")) {
+            QTest::keyPress(ui.handle(), Qt::Key_Return);
+            // The Enter identifies and closes the dialog: it comes up over the shell.
+            ui.navigator->pop();
+            ui.settle();
+            QTest::keyRelease(ui.handle(), Qt::Key_Return);
+        } else {
+            ui.navigator->pop();
+            ui.settle();
+            ui.key('8');
+            ui.enter();
+        }
+    }
+    ui.settle();
+    QCOMPARE(got, QStringList{});
+    // The next scan made wholly on the shell is its own.
+    ui.scan(QStringLiteral("C45"));
+    QCOMPARE(got, QStringList{"C45"});
+}
+
+QTEST_MAIN(TestOpeners)
+#include "tst_openers.moc"
