@@ -80,14 +80,12 @@ int main(int argc, char **argv)
     auto *base = new QWidget;
     navigator->push({QStringLiteral("Base"), base, platform::ui::RouteKind::Page, false});
     window.show();
-    LocalCmd::numComanda = 12;
-    LocalCmd::mesa = 4;
-    LocalCmd::cmdAberta = true;
+    OrderState::current().openComanda(12, 4, 0, QString());
 
     std::vector<double> screenGaps, bareGaps;
     for (int run = 0; run <= runs; ++run) {
         Navigation::resetGuard();
-        LocalCmd::prodSelected = chosen;
+        OrderState::current().selectProduct(chosen);
         QPointer<AddProd_Screen> screen = new AddProd_Screen;
         Navigation::slidePush(base, screen);
         QCoreApplication::processEvents();

@@ -51,7 +51,7 @@ std::shared_ptr<const Prods> product(QString cod, QString barcode, QString price
 class StayingRoutes : public scantest::RecordingRoutes
 {
 public:
-    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext>, std::function<void()>) override
+    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext>, platform::PushClaim, std::function<void()>) override
     {
         calls << QStringLiteral("addprod");
         co_return;

@@ -18,6 +18,7 @@
 #include "Screens/init_screen.h"
 #include "Screens/main_screen.h"
 #include "Screens/prods_screen.h"
+#include "Screens/search_prod_screen.h"
 #include "Widgets/keyboard.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/repositories/func_repository.h"
@@ -110,6 +111,8 @@ private slots:
     void inicioRunsNoStepOfComingBack();
     void aStaleCancelOpensAnyway_data();
     void aStaleCancelOpensAnyway();
+    void searchChoiceWithinTheGuardMakesNothing_data();
+    void searchChoiceWithinTheGuardMakesNothing();
     void keysOfADialogAreNoScanOfTheShell_data();
     void keysOfADialogAreNoScanOfTheShell();
 
@@ -456,6 +459,49 @@ void TestOpeners::keysOfADialogAreNoScanOfTheShell()
     // The next scan made wholly on the shell is its own.
     ui.scan(QStringLiteral("C45"));
     QCOMPARE(got, QStringList{"C45"});
+}
+
+void TestOpeners::searchChoiceWithinTheGuardMakesNothing_data()
+{
+    QTest::addColumn<qint64>("after"); // milliseconds from opening the search to the choice
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("300 ms: refused") << qint64(300) << false;
+    QTest::newRow("600 ms: the add-product screen") << qint64(600) << true;
+}
+
+void TestOpeners::searchChoiceWithinTheGuardMakesNothing()
+{
+    QFETCH(qint64, after);
+    QFETCH(bool, opens);
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    open(ui, home, QStringLiteral("card"), QStringLiteral("12"));
+    auto *products = qobject_cast<Prods_Screen *>(ui.topPage());
+    QVERIFY(products);
+    ui.clock.advance(600);
+    typeEntry(OrderState::Entry::Product, QStringLiteral("10"));
+    platform::spawn(products->longPressTodos());
+    ui.settle();
+    auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
+    QVERIFY(search);
+    const int observations = countRequests(m_sim, QStringLiteral("func_GetObservacoes"));
+    ui.clock.advance(after);
+    search->escolher(0);
+    ui.settle();
+    QCOMPARE(qobject_cast<AddProd_Screen *>(ui.topPage()) != nullptr, opens);
+    if (opens) {
+        QVERIFY(!LocalCmd::prodSelected->codProd.isEmpty());
+        QTRY_COMPARE(countRequests(m_sim, QStringLiteral("func_GetObservacoes")), observations + 1);
+        return;
+    }
+    // No add-product screen was made: nothing asked of the server, the typed code and the chosen
+    // product as they were.
+    QCOMPARE(ui.topPage(), products);
+    QTest::qWait(100);
+    QCOMPARE(countRequests(m_sim, QStringLiteral("func_GetObservacoes")), observations);
+    QCOMPARE(LocalCmd::prodController().text(), QStringLiteral("10"));
+    QVERIFY(LocalCmd::prodSelected->codProd.isEmpty());
+    QVERIFY(!LocalCmd::addProdAberto);
 }
 
 QTEST_MAIN(TestOpeners)
