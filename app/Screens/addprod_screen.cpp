@@ -1,7 +1,6 @@
 #include "Screens/addprod_screen.h"
 
 #include "BaseConfigs/local_cmd.h"
-#include "BaseConfigs/whole_number.h"
 #include "Screens/main_screen.h"
 #include "Screens/order_body.h"
 #include "Screens/prod_grid.h"
@@ -12,18 +11,15 @@
 #include "Widgets/screen_size.h"
 #include "Widgets/windows_keyboard.h"
 #include "core/order_state.h"
-#include "core/repositories/obs_repository.h"
 #include "core/services/bizerba_label_service.h"
-#include "core/services/bizerba_prefs.h"
 #include "core/services/bizerba_scale_log.h"
-#include "core/services/comanda_insert.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/root_keys.h"
-#include "utils/decimal.h"
+#include "platform/ui/widget_context.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -188,9 +184,13 @@ QString AddProd_Screen::quantidade() const
 
 AddProd_Screen::AddProd_Screen(QWidget *parent)
     : QWidget(parent)
-    , m_prod(*LocalCmd::prodSelected)
 {
     setObjectName(QStringLiteral("AddProd_Screen"));
+    m_flow = new AddProdFlow(*LocalCmd::prodSelected, AddProd_ScreenState::addController(),
+                             [this] { return !m_closed && Navigation::mounted(this) && isTop(); },
+                             std::make_shared<platform::ui::WidgetContext>(this), this);
+    m_flow->setLeitorQuantidade([this] { return quantidade(); });
+    const Prods &prod = m_flow->produto();
 
     // A screen below keeps its own quantity while this one takes the keypad.
     auto &screens = openScreens();
@@ -217,12 +217,12 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_description->setObjectName(QStringLiteral("addProdDescricao"));
     m_description->setWordWrap(true);
     m_description->setTextFormat(Qt::PlainText);
-    m_price = new QLabel(ProdListModel::priceText(m_prod.vlrPrecoReal));
+    m_price = new QLabel(ProdListModel::priceText(prod.vlrPrecoReal));
     m_price->setObjectName(QStringLiteral("addProdPreco"));
     m_price->setStyleSheet(QStringLiteral("color: #ffeb3b; font-weight: bold;"));
     productLayout->addWidget(m_description, 1);
     productLayout->addWidget(m_price);
-    const bool kg = m_prod.flgUnidadeVenda == QLatin1String("KG");
+    const bool kg = prod.flgUnidadeVenda == QLatin1String("KG");
     if (kg) {
         m_ball = pictureButton(QStringLiteral("addProdBall"));
         m_ball->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
@@ -328,29 +328,22 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
         if (isTop())
             m_quantity->setText(AddProd_ScreenState::addController().text());
     });
-    connect(&m_obsController, &platform::TextController::changed, this, [this](const QString &text) { m_obsField->setText(text); });
+    connect(&m_flow->obsController(), &platform::TextController::changed, this, [this](const QString &text) { m_obsField->setText(text); });
     connect(LocalCmd::qtdeItens.notifier(), &ValueSignals::changed, this, &AddProd_Screen::redraw);
 
-    m_pesagem = new PesagemProduto({m_prod.codProd, m_prod.flgUnidadeVenda, m_prod.vlrPrecoReal}, AddProd_ScreenState::addController(),
-                                   [this] { return !m_closed && Navigation::mounted(this) && isTop(); }, this);
-    connect(m_pesagem, &PesagemProduto::mudou, this, [this] {
+    connect(m_flow, &AddProdFlow::mudou, this, [this] {
         if (!m_closed)
             redraw();
     });
-    connect(m_pesagem, &PesagemProduto::selecionarQuantidade, this, [this] { m_quantity->selectAll(); });
+    connect(&m_flow->pesagem(), &PesagemProduto::selecionarQuantidade, this, [this] { m_quantity->selectAll(); });
+    connect(m_flow, &AddProdFlow::presetsLoaded, this, &AddProd_Screen::presetsLoaded);
+    connect(m_flow, &AddProdFlow::confirmEnded, this, &AddProd_Screen::confirmEnded);
+    connect(m_flow, &AddProdFlow::etiquetaPedida, this, &AddProd_Screen::_imprimirEtiqueta);
+    connect(m_flow, &AddProdFlow::fecharPedido, this, &AddProd_Screen::closeScreen);
 
     // Opening.
     AddProd_ScreenState::primeiraTecla = true;
-    AddProd_ScreenState::addController().setText(QStringLiteral("1"));
-    // The keypad types the quantity from now on; a scanned label's quantity is used up here.
-    const QString etiqueta = OrderState::current().addProdOpened();
-    if (etiqueta.isEmpty()) {
-        // Weighed only when a scale is in use and the product is sold by the kilogram.
-        if (m_pesagem->_usaBalancaKg())
-            m_pesagem->iniciar();
-    } else {
-        AddProd_ScreenState::addController().setText(etiqueta);
-    }
+    m_flow->abrir();
     redraw();
     platform::spawn(quietly(loadPresets()));
     relayout();
@@ -363,7 +356,7 @@ AddProd_Screen::~AddProd_Screen()
 
 void AddProd_Screen::_lerPesoManual()
 {
-    m_pesagem->_lerPesoManual();
+    m_flow->pesagem()._lerPesoManual();
 }
 
 void AddProd_Screen::closing()
@@ -371,7 +364,7 @@ void AddProd_Screen::closing()
     if (std::exchange(m_closed, true))
         return;
     // The scale first: timer off, price and tare cleared.
-    m_pesagem->encerrar();
+    m_flow->pesagem().encerrar();
     auto &screens = openScreens();
     const bool wasTop = isTop();
     std::erase_if(screens, [this](const QPointer<AddProd_Screen> &s) { return !s || s == this; });
@@ -386,7 +379,7 @@ void AddProd_Screen::closing()
         AddProd_ScreenState::primeiraTecla = below->m_savedPrimeiraTecla;
         OrderState::current().addProdOnTop();
         // Its weighing was switched off by this screen's closing: it weighs again from scratch.
-        below->m_pesagem->retomar();
+        below->m_flow->pesagem().retomar();
         below->redraw();
         return;
     }
@@ -403,29 +396,13 @@ void AddProd_Screen::closeScreen()
 
 QCoro::Task<> AddProd_Screen::loadPresets()
 {
-    QPointer<AddProd_Screen> self = this;
-    try {
-        ObsRepository repository;
-        const RecordList<Pre_obs> all = co_await repository.retornaObs();
-        if (!self || !Navigation::mounted(self))
-            co_return;
-        for (const auto &obs : all) {
-            if (obs->idDepartamento == self->m_prod.codDepart)
-                self->m_obsDepartamento.push_back(obs);
-        }
-        self->redraw();
-    } catch (const std::exception &error) {
-        // The screen works without presets.
-        platform::console(QStringLiteral("[AddProd] Observações não carregadas: ") + QString::fromUtf8(error.what()));
-    }
-    if (self)
-        emit self->presetsLoaded();
+    return m_flow->loadPresets();
 }
 
 bool AddProd_Screen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_obsField && event->type() == QEvent::MouseButtonPress) {
-        WindowsKeyboard::windowsKey(m_obsController, this, screen_util::redrawing(this, &AddProd_Screen::redraw), [] {});
+        WindowsKeyboard::windowsKey(m_flow->obsController(), this, screen_util::redrawing(this, &AddProd_Screen::redraw), [] {});
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -485,7 +462,7 @@ void AddProd_Screen::relayout()
         static_cast<ObsCardDelegate *>(list->itemDelegate())->setRowHeight(std::clamp(px(row * 0.9), 34, 70));
         list->doItemsLayout();
     }
-    m_description->setText(twoLines(m_prod.descricao, m_description->font(), m_description->width()));
+    m_description->setText(twoLines(product().descricao, m_description->font(), m_description->width()));
 }
 
 void AddProd_Screen::redraw()
@@ -493,17 +470,17 @@ void AddProd_Screen::redraw()
     m_header->setText(QStringLiteral(" ITENS  <span style=\"color:#ffeb3b\">%1</span>| COMANDA <span style=\"color:#ffeb3b\">%2</span>")
                           .arg(qint64(LocalCmd::qtdeItens))
                           .arg(qint64(LocalCmd::numComanda)));
-    m_description->setText(twoLines(m_prod.descricao, m_description->font(), m_description->width()));
+    m_description->setText(twoLines(product().descricao, m_description->font(), m_description->width()));
     m_quantity->setText(quantidade());
     QStringList presets;
-    for (const auto &obs : m_obsDepartamento)
+    for (const auto &obs : m_flow->obsDepartamento())
         presets << obs->observacao;
     if (presets != m_presetsModel->texts())
         m_presetsModel->setTexts(presets);
-    if (m_obsAdicionadas != m_addedModel->texts())
-        m_addedModel->setTexts(m_obsAdicionadas);
-    m_obsField->setText(m_obsController.text());
-    const bool confirmar = m_pesagem->confirmarAtivo();
+    if (m_flow->obsAdicionadas() != m_addedModel->texts())
+        m_addedModel->setTexts(m_flow->obsAdicionadas());
+    m_obsField->setText(m_flow->obsController().text());
+    const bool confirmar = m_flow->pesagem().confirmarAtivo();
     m_confirm->setEnabled(confirmar);
     m_confirm->setStyleSheet(confirmar ? QStringLiteral("QPushButton { background: #2e7d32; color: white; border-radius: 10px; }")
                                               : QStringLiteral("QPushButton { background: #9e9e9e; color: white; border-radius: 10px; }"));
@@ -514,120 +491,32 @@ void AddProd_Screen::redraw()
 
 void AddProd_Screen::plus()
 {
-    const auto n = decimal::number(quantidade());
-    if (!n)
-        return;
-    AddProd_ScreenState::addController().setText(decimal::format(*n + 1, 0));
+    m_flow->plus();
 }
 
 void AddProd_Screen::minus()
 {
-    const auto n = decimal::number(quantidade());
-    if (!n || *n <= 1)
-        return;
-    AddProd_ScreenState::addController().setText(decimal::format(*n - 1, 0));
+    m_flow->minus();
 }
 
 void AddProd_Screen::addPreset(int row)
 {
-    if (row < 0 || std::size_t(row) >= m_obsDepartamento.size())
-        return;
-    const QString text = m_obsDepartamento[std::size_t(row)]->observacao;
-    if (m_obsAdicionadas.contains(text)) {
-        platform::ui::showDialog(this, platform::ui::makeTitleDialog(QStringLiteral("Essa observação já foi adicionada.")));
-        return;
-    }
-    m_obsAdicionadas << text;
-    redraw();
+    m_flow->addPreset(row);
 }
 
 void AddProd_Screen::addTyped()
 {
-    m_obsAdicionadas << m_obsController.text();
-    m_obsController.clear();
-    redraw();
+    m_flow->addTyped();
 }
 
 void AddProd_Screen::removeAdded(int row)
 {
-    if (row < 0 || row >= m_obsAdicionadas.size())
-        return;
-    m_obsAdicionadas.removeAt(row);
-    redraw();
-}
-
-void AddProd_Screen::reject(const QString &message)
-{
-    m_liberado = true;
-    platform::ui::showDialog(this, platform::ui::makeTitleDialog(message));
-    emit confirmEnded();
+    m_flow->removeAdded(row);
 }
 
 QCoro::Task<> AddProd_Screen::_confirmar()
 {
-    // While weighing, only a stable weight may be posted (a typed one is not a weight).
-    if (!m_pesagem->confirmarAtivo())
-        co_return;
-    // Set before anything can wait: a second click in the same turn finds it false.
-    if (!m_liberado)
-        co_return;
-    m_liberado = false;
-    const QString quantity = quantidade();
-    if (quantity.contains(QLatin1Char(','))) {
-        reject(QStringLiteral("Favor utilizar ' . '"));
-        co_return;
-    }
-    if (decimal::numberOr0(quantity) < 0.001) {
-        reject(QStringLiteral("A quantidade do produto não pode ser menor que 0.001"));
-        co_return;
-    }
-    if (decimal::numberOr0(m_prod.vlrPrecoReal.toString()) <= 0) {
-        reject(QStringLiteral("Produto com o valor igual ou menor a 0 não pode ser inserido na comanda."));
-        co_return;
-    }
-    co_await addProdf(m_prod, QString::number(LocalCmd::numComanda));
-}
-
-QCoro::Task<> AddProd_Screen::addProdf(Prods product, QString numComanda)
-{
-    QPointer<AddProd_Screen> self = this;
-    const QString quantity = quantidade();
-    if (wholeNumberOr0(numComanda) < 1) {
-        reject(QStringLiteral("Comanda inválida. Selecione uma comanda."));
-        co_return;
-    }
-    if (product.flgUnidadeVenda == QLatin1String("UN") && quantity.contains(QLatin1Char('.'))) {
-        reject(QStringLiteral("Produto vendido por unidade, favor verificar!"));
-        co_return;
-    }
-    // A typed observation goes into the list once; a retry does not add it again.
-    if (!m_obsController.text().isEmpty()) {
-        m_obsAdicionadas << m_obsController.text();
-        m_obsController.clear();
-        redraw();
-    }
-    ComandaInsert insert;
-    insert.numComanda = wholeNumberOr0(numComanda);
-    insert.mesa = LocalCmd::mesa;
-    insert.product = product;
-    insert.quantidade = quantity;
-    insert.observacoes = m_obsAdicionadas;
-    const nlohmann::ordered_json body = insert.body();
-    const nlohmann::ordered_json item = body[1][0];
-    const ComandaInsert::Outcome outcome = co_await ComandaInsert::post(body);
-    if (!self)
-        co_return;
-    if (outcome.ok) {
-        OrderState::current().itemInserted();
-        if (self->m_pesagem->pesando() && isBizerba)
-            self->_imprimirEtiqueta(item);
-        self->closeScreen();
-        co_return;
-    }
-    if (outcome.message)
-        self->reject(QStringLiteral("Falha ao adicionar produto:") + *outcome.message + QStringLiteral("!"));
-    else
-        self->reject(QString::fromUtf8(kFalhaServidor));
+    return m_flow->confirmar();
 }
 
 namespace {
@@ -658,7 +547,7 @@ QCoro::Task<> printLabel(QPointer<platform::ui::MessageBarHost> bar, QString com
 
 } // namespace
 
-void AddProd_Screen::_imprimirEtiqueta(const nlohmann::ordered_json &item)
+void AddProd_Screen::_imprimirEtiqueta(const EtiquetaItem &etiqueta)
 {
     // The bar is found now: the screen closes before the label answers.
     QPointer<platform::ui::MessageBarHost> bar = rootScaffoldMessengerKey.currentState();
@@ -666,20 +555,11 @@ void AddProd_Screen::_imprimirEtiqueta(const nlohmann::ordered_json &item)
         bar = window()->findChild<platform::ui::MessageBarHost *>();
     if (!bar && window())
         bar = new platform::ui::MessageBarHost(window());
-    const double peso = decimal::numberOr0(QString::fromStdString(item.value("VLR_QTDE", std::string())));
-    const double total = decimal::numberOr0(QString::fromStdString(item.value("VLR_TOTAL", std::string())));
-    const QString obs = item["OBS"].is_string() ? QString::fromStdString(item["OBS"].get<std::string>()) : QString();
-    QString tara = m_pesagem->taraTexto();
-    tara.replace(QLatin1Char(','), QLatin1Char('.'));
-    platform::spawn(quietly(printLabel(bar, QString::fromStdString(item.value("NUM_COMANDA", std::string())), m_prod.descricao, peso,
-                                       decimal::numberOr0(m_prod.vlrPrecoReal.toString()), decimal::numberOr0(tara), total, obs)));
+    platform::spawn(quietly(printLabel(bar, etiqueta.comanda, etiqueta.descricao, etiqueta.pesoKg, etiqueta.precoKg, etiqueta.taraKg,
+                                       etiqueta.total, etiqueta.obs)));
 }
 
 void AddProd_Screen::cancel()
 {
-    // While an insert runs its line may still land: the screen stays until it is answered.
-    if (!m_liberado)
-        return;
-    OrderState::current().productCodesAgain();
-    closeScreen();
+    m_flow->cancelar();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The screen on which one product is added to the open comanda: the chosen product, its quantity
 // (typed on the keypad, stepped with plus and minus, or preset by a scanned scale label), the
-// kitchen observations, and Confirm, which checks the entry and posts the item with its comanda
-// header to the store server. Each screen keeps the product it opened with; when one is stacked
-// on another (a scan on this screen), the keypad's quantity follows the topmost.
+// kitchen observations, and Confirm. What they decide (the checks, the insert, the observations)
+// is the screen's AddProdFlow; the screen shows it. Each screen keeps the product it opened with;
+// when one is stacked on another (a scan on this screen), the keypad's quantity follows the
+// topmost.
 
 #include "ball/pesagem_produto.h"
+#include "core/flows/add_prod_flow.h"
 #include "mapClass/pre_obs.h"
 #include "mapClass/prods.h"
 #include "platform/text_controller.h"
@@ -15,7 +17,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 class Keyboard;
@@ -74,14 +75,15 @@ public:
 
     // This screen's quantity: the keypad's while it is the topmost add-product screen.
     QString quantidade() const;
-    const Prods &product() const { return m_prod; }
-    const QStringList &obsAdicionadas() const { return m_obsAdicionadas; }
-    const RecordList<Pre_obs> &obsDepartamento() const { return m_obsDepartamento; }
-    platform::TextController &obsController() { return m_obsController; }
-    bool liberado() const { return m_liberado; }
-    bool confirmarAtivo() const { return m_pesagem->confirmarAtivo(); }
-    bool pesando() const { return m_pesagem->pesando(); }
-    const PesagemProduto &pesagem() const { return *m_pesagem; }
+    AddProdFlow &flow() const { return *m_flow; }
+    const Prods &product() const { return m_flow->produto(); }
+    const QStringList &obsAdicionadas() const { return m_flow->obsAdicionadas(); }
+    const RecordList<Pre_obs> &obsDepartamento() const { return m_flow->obsDepartamento(); }
+    platform::TextController &obsController() { return m_flow->obsController(); }
+    bool liberado() const { return m_flow->liberado(); }
+    bool confirmarAtivo() const { return m_flow->pesagem().confirmarAtivo(); }
+    bool pesando() const { return m_flow->pesagem().pesando(); }
+    const PesagemProduto &pesagem() const { return m_flow->pesagem(); }
     QPushButton *ballButton() const { return m_ball; }
 
     MainScreen *shell() const { return m_shell; }
@@ -90,7 +92,7 @@ public:
     QPushButton *confirmButton() const { return m_confirm; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-    static constexpr const char *kFalhaServidor = "Falha ao adicionar produto, verifique o servidor!";
+    static constexpr const char *kFalhaServidor = AddProdFlow::kFalhaServidor;
 
 signals:
     // The observation presets arrived (or failed to).
@@ -103,25 +105,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QCoro::Task<> addProdf(Prods product, QString numComanda);
     QCoro::Task<> loadPresets();
-    void reject(const QString &message);
     void redraw();
     void relayout();
     void closing();
     void closeScreen();
-    void _imprimirEtiqueta(const nlohmann::ordered_json &item);
+    void _imprimirEtiqueta(const EtiquetaItem &etiqueta);
 
     // The add-product screens open now, the topmost last.
     static std::vector<QPointer<AddProd_Screen>> &openScreens();
     bool isTop() const;
 
-    Prods m_prod;
-    RecordList<Pre_obs> m_obsDepartamento;
-    QStringList m_obsAdicionadas;
-    platform::TextController m_obsController;
-    bool m_liberado = true;
-    PesagemProduto *m_pesagem = nullptr;
+    AddProdFlow *m_flow = nullptr;
     bool m_closed = false;
     // The quantity and first-key flag kept while another add-product screen stands above.
     QString m_savedQuantity = QStringLiteral("1");

@@ -2,6 +2,7 @@
 
 #include "Screens/cmd_icons.h"
 #include "utils/decimal.h"
+#include "utils/imp_text_formatter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,9 +64,10 @@ Totais totais(const RecordList<CmdProds> &items)
     Totais out;
     for (const auto &item : items) {
         out.subtotal += decimal::cents(item->vlrTotal);
-        const qint64 taxa = decimal::cents(item->acrescimo);
-        out.taxa += taxa;
-        out.temTaxa = out.temTaxa || taxa > 0;
+        out.taxa += decimal::cents(item->acrescimo);
+        // On by the number itself, not its cents: a fee of 0.004 shows R$ 0,00 but is on, as the
+        // receipt counts it.
+        out.temTaxa = out.temTaxa || ImpTextFormatter::temTaxa(*item);
     }
     return out;
 }

@@ -14,13 +14,11 @@
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "Widgets/windows_keyboard.h"
+#include "core/flows/cmd_removal_flow.h"
 #include "core/repositories/cmd_repository.h"
-#include "core/services/bio_service.h"
 #include "core/services/cmd_service.h"
-#include "core/services/func_login_remote.h"
 #include "core/services/imp_d2mini.h"
 #include "core/services/imp_service_m10.h"
-#include "core/services/login_service.h"
 #include "core/services/second_screen_service.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -447,132 +445,125 @@ QCoro::Task<> Cmd_Screen::_showPrinterSelectDialog()
     messageBar(self->window())->showMessage(bar);
 }
 
-// The authorisation of one removal. It holds the item itself, not its row: a reload landing while
-// the dialog is open may reorder or shorten the list, and the item meant is still the one shown
-// when the remove button was tapped.
-struct Cmd_Screen::Autorizacao
-{
-    QPointer<Cmd_Screen> screen;
-    std::shared_ptr<const CmdProds> item;
-    QPointer<CmdAuthDialog> dialog;
-    // One attempt at a time, whichever way it came (password, badge, finger): a double
-    // "Confirmar" or two quick badges must not send two removals.
-    bool busy = false;
-    // The removal went out: nothing more is tried from this dialog.
-    bool removed = false;
-    bool closed = false;
-
-    bool begin()
-    {
-        if (busy || removed || closed)
-            return false;
-        busy = true;
-        return true;
-    }
-    bool open() const { return !closed && dialog && platform::ui::Navigator::isMounted(dialog); }
-};
-
 namespace {
 
-// Ends an attempt however its coroutine ends.
-struct AttemptGuard
+// The authorisation dialog as its flow sees it: open while it is shown; a message goes over it, or
+// over the screen below when the dialog went meanwhile (and nowhere once both are gone).
+class AuthDialogContext : public platform::ui::WidgetContext
 {
-    bool &busy;
-    ~AttemptGuard() { busy = false; }
+public:
+    AuthDialogContext(CmdAuthDialog *dialog, Cmd_Screen *screen)
+        : WidgetContext(dialog)
+        , m_screen(screen)
+    {
+    }
+
+    void showTitleDialog(const QString &title) override
+    {
+        if (QWidget *over = this->over())
+            platform::ui::showDialog(over, platform::ui::makeTitleDialog(title));
+    }
+    QCoro::Task<> titleDialog(QString title) override
+    {
+        if (QWidget *over = this->over())
+            co_await platform::ui::showDialog(over, platform::ui::makeTitleDialog(title));
+    }
+
+private:
+    QWidget *over() const
+    {
+        if (mounted())
+            return widget();
+        return m_screen && Navigation::mounted(m_screen) ? m_screen.data() : nullptr;
+    }
+
+    QPointer<Cmd_Screen> m_screen;
 };
-
-const QString kPreencha = QStringLiteral("Preencha usuario e senha!");
-
-void logFailure(const char *step, const std::exception &error)
-{
-    platform::console(QStringLiteral("[Autorização] Falha na requisição (%1): ").arg(QString::fromUtf8(step))
-                      + QString::fromUtf8(error.what()));
-}
 
 } // namespace
 
 CmdAuthDialog *Cmd_Screen::authDialog() const
 {
     const Auth auth = m_auth.lock();
-    return auth && !auth->closed ? auth->dialog.data() : nullptr;
+    return auth && !auth->fechado() ? m_authDialog.data() : nullptr;
 }
 
 void Cmd_Screen::indFunc(int row)
 {
     // One authorisation at a time; the dialog covers the rows anyway.
-    if (const Auth open = m_auth.lock(); open && !open->closed)
+    if (const Auth open = m_auth.lock(); open && !open->fechado())
         return;
     const RecordList<CmdProds> &shown = m_model->itens();
     if (row < 0 || row >= int(shown.size()) || !shown[size_t(row)])
         return;
-    auto auth = std::make_shared<Autorizacao>();
-    auth->screen = this;
-    auth->item = shown[size_t(row)];
+    auto *dialog = new CmdAuthDialog(m_codController, m_senhaController, HostConfig::sBio, ScreenSize::layoutScale(this));
+    auto auth = std::make_shared<CmdRemovalFlow>(shown[size_t(row)], m_codController, m_senhaController,
+                                                 std::make_shared<AuthDialogContext>(dialog, this));
     m_auth = auth;
-    platform::spawn(this, runAutorizacao(auth));
+    m_authDialog = dialog;
+    platform::spawn(this, runAutorizacao(this, auth, dialog));
 }
 
-QCoro::Task<> Cmd_Screen::runAutorizacao(Auth auth)
+QCoro::Task<> Cmd_Screen::runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, CmdAuthDialog *dialog)
 {
-    QPointer<Cmd_Screen> self = auth->screen;
-    if (!self)
+    if (!self) {
+        delete dialog;
         co_return;
-    auto *dialog = new CmdAuthDialog(self->m_codController, self->m_senhaController, HostConfig::sBio,
-                                     ScreenSize::layoutScale(self));
-    auth->dialog = dialog;
-    const std::weak_ptr<Autorizacao> weak = auth;
+    }
+    const std::weak_ptr<CmdRemovalFlow> weak = auth;
     const auto hook = LoginModule::installBarcode([weak](QString code) { return badgeAttempt(weak, std::move(code)); });
-    platform::ui::KeyboardWedge::setReceiver(dialog, [weak](const QString &text) { onDialogScan(weak, text); });
+    const QPointer<CmdAuthDialog> guard = dialog;
+    platform::ui::KeyboardWedge::setReceiver(dialog, [weak, guard](const QString &text) { onDialogScan(weak, guard, text); });
 
-    auto withAuth = [weak](auto step) {
-        return [weak, step] {
-            if (Auth a = weak.lock())
-                step(a);
-        };
-    };
     connect(dialog, &CmdAuthDialog::cancelarTapped, dialog, [dialog] { Navigation::popOwn(dialog); });
-    connect(dialog, &CmdAuthDialog::confirmarTapped, dialog, withAuth([](const Auth &a) {
-        if (a->open() && a->begin())
-            platform::spawn(a->dialog, confirmAttempt(a));
-    }));
-    connect(dialog, &CmdAuthDialog::fingerprintTapped, dialog, withAuth([](const Auth &a) {
-        if (a->open() && a->begin())
-            platform::spawn(a->dialog, fingerprintAttempt(a));
-    }));
-    connect(dialog, &CmdAuthDialog::codTapped, dialog, withAuth([](const Auth &a) { openKeyboard(a, false); }));
-    connect(dialog, &CmdAuthDialog::senhaTapped, dialog, withAuth([](const Auth &a) { openKeyboard(a, true); }));
+    connect(dialog, &CmdAuthDialog::confirmarTapped, dialog, [weak, dialog] {
+        if (const Auth a = weak.lock())
+            platform::spawn(dialog, a->confirmar());
+    });
+    connect(dialog, &CmdAuthDialog::fingerprintTapped, dialog, [weak, dialog] {
+        if (const Auth a = weak.lock())
+            platform::spawn(dialog, a->digital());
+    });
+    connect(dialog, &CmdAuthDialog::codTapped, dialog, [self, guard] { openKeyboard(self, guard, false); });
+    connect(dialog, &CmdAuthDialog::senhaTapped, dialog, [self, guard] { openKeyboard(self, guard, true); });
+    // This dialog, found by itself: if it was dismissed meanwhile, the screen under it stays.
+    connect(auth.get(), &CmdRemovalFlow::fecharPedido, dialog, [dialog] { Navigation::popOwn(dialog); });
+    connect(auth.get(), &CmdRemovalFlow::itemRemovido, self.data(), &Cmd_Screen::reloadAfterRemoval);
 
     QWidget *context = self.data();
     co_await platform::ui::showDialog(context, dialog);
 
     // Closed, whichever way: the badge slot goes (unless a newer dialog holds it by now) and the
     // typed code and password are forgotten.
-    auth->closed = true;
+    auth->fechar();
     LoginModule::releaseBarcode(hook);
-    if (self) {
-        self->m_codController.clear();
-        self->m_senhaController.clear();
-    }
 }
 
-void Cmd_Screen::openKeyboard(const Auth &auth, bool senha)
+void Cmd_Screen::reloadAfterRemoval(qint64 numComanda)
+{
+    m_itens.clear();
+    ++m_loadGeneration;
+    redraw();
+    platform::spawn(this, loadInto(this, numComanda));
+}
+
+void Cmd_Screen::openKeyboard(QPointer<Cmd_Screen> self, QPointer<CmdAuthDialog> dialog, bool senha)
 {
     // Only over the dialog itself, never stacked on a message or a sheet already above it.
-    if (!auth->open() || !auth->screen)
+    if (!self || !dialog || !self->authDialog() || !platform::ui::Navigator::isMounted(dialog))
         return;
-    platform::ui::Navigator *navigator = platform::ui::Navigator::of(auth->dialog);
-    if (!navigator || !navigator->topRoute() || navigator->topRoute()->page != auth->dialog.data())
+    platform::ui::Navigator *navigator = platform::ui::Navigator::of(dialog);
+    if (!navigator || !navigator->topRoute() || navigator->topRoute()->page != dialog.data())
         return;
-    Cmd_Screen *screen = auth->screen;
-    platform::TextController &controller = senha ? screen->m_senhaController : screen->m_codController;
-    QLineEdit *field = senha ? auth->dialog->senhaField() : auth->dialog->codField();
+    platform::TextController &controller = senha ? self->m_senhaController : self->m_codController;
+    QLineEdit *field = senha ? dialog->senhaField() : dialog->codField();
     WindowsKeyboard::windowsKey(controller, field, [](std::function<void()> step) { step(); }, {});
 }
 
-void Cmd_Screen::onDialogScan(const std::weak_ptr<Autorizacao> &weak, const QString &text)
+void Cmd_Screen::onDialogScan(const std::weak_ptr<CmdRemovalFlow> &weak, QPointer<CmdAuthDialog> dialog, const QString &text)
 {
     const Auth auth = weak.lock();
-    if (!auth || !auth->open())
+    if (!auth || !auth->aberto() || !dialog)
         return;
     // Badges go through the scan routing to the badge slot this dialog holds; any other scan
     // (a comanda card, a product) means nothing here.
@@ -580,127 +571,13 @@ void Cmd_Screen::onDialogScan(const std::weak_ptr<Autorizacao> &weak, const QStr
         platform::console(QStringLiteral("[Autorização] Leitura ignorada: ") + BadgeMask::mask(text));
         return;
     }
-    platform::spawn(auth->dialog, Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(auth->dialog.data())));
+    platform::spawn(dialog, Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(dialog.data())));
 }
 
-QCoro::Task<> Cmd_Screen::confirmAttempt(Auth auth)
-{
-    AttemptGuard guard{auth->busy};
-    co_await _valFunc(auth);
-}
-
-QCoro::Task<> Cmd_Screen::fingerprintAttempt(Auth auth)
-{
-    AttemptGuard guard{auth->busy};
-    {
-        platform::ui::WidgetContext context(auth->dialog.data());
-        BioService bio;
-        co_await bio.getUser(context);
-    }
-    const QString found = BioService::codFun;
-    QString senha = BioService::takeSenha();
-    if (found == QLatin1String("-1") || auth->closed || !auth->screen)
-        co_return;
-    // The server confirms the permission: the finger only fills in the code and the password.
-    auth->screen->m_codController.setText(found);
-    auth->screen->m_senhaController.setText(senha);
-    senha.clear();
-    co_await _valFunc(auth, true);
-}
-
-QCoro::Task<> Cmd_Screen::badgeAttempt(std::weak_ptr<Autorizacao> weak, QString code)
+QCoro::Task<> Cmd_Screen::badgeAttempt(std::weak_ptr<CmdRemovalFlow> weak, QString code)
 {
     const Auth auth = weak.lock();
-    if (!auth || !auth->begin())
+    if (!auth)
         co_return;
-    AttemptGuard guard{auth->busy};
-    const FuncLoginResult found = co_await FuncLoginRemote::fetchByBarcode(code);
-    if (!found.login) {
-        const QString erro = found.erro.value_or(QString());
-        co_await _showAuthAlert(auth, erro.isEmpty() ? FuncLoginRemote::kNaoIdentificado : erro);
-        co_return;
-    }
-    if (found.login->chkSangrias == QLatin1String("T")) {
-        co_await _removerItemAutorizado(auth, found.login->codFunc);
-        co_return;
-    }
-    co_await _showAuthAlert(auth, LoginService::kNaoAutorizado);
-}
-
-QCoro::Task<> Cmd_Screen::_valFunc(Auth auth, bool senhaDoDedo)
-{
-    if (!auth->screen)
-        co_return;
-    const QString codigo = auth->screen->m_codController.text();
-    QString senha = auth->screen->m_senhaController.text();
-    // A password the finger put there does not stay in the dialog: the check has its copy.
-    if (senhaDoDedo)
-        auth->screen->m_senhaController.clear();
-    if (codigo.isEmpty() || senha.isEmpty()) {
-        co_await _showAuthAlert(auth, kPreencha);
-        co_return;
-    }
-    QString answer;
-    bool failed = false;
-    try {
-        answer = co_await LoginService::loginAuth(codigo, std::move(senha));
-    } catch (const std::exception &error) {
-        // A request that failed shows nothing: the dialog stays for another try.
-        logFailure("login", error);
-        failed = true;
-    }
-    if (failed)
-        co_return;
-    if (answer == LoginService::kAutorizado)
-        co_await _removerItemAutorizado(auth, codigo);
-    else
-        co_await _showAuthAlert(auth, answer);
-}
-
-QCoro::Task<> Cmd_Screen::_removerItemAutorizado(Auth auth, QString codFun)
-{
-    const std::shared_ptr<const CmdProds> item = auth->item;
-    const qint64 numComanda = LocalCmd::numComanda;
-    QString message;
-    bool failed = false;
-    try {
-        // Whether the item is the comanda's last is the server's answer of now, not the list this
-        // screen read earlier: the document is cancelled as a whole only if it still holds just
-        // this item, never items another terminal added meanwhile.
-        CmdRepository repository;
-        const RecordList<CmdProds> now = co_await repository.retornaJsonp(numComanda);
-        const bool onlyItem = now.size() == 1 && now.front() && now.front()->autonum == item->autonum;
-        const QString documento = onlyItem ? item->documento : QString();
-        CmdService service;
-        message = co_await service.removeProd(item->autonum, codFun, documento);
-    } catch (const std::exception &error) {
-        logFailure("exclusão", error);
-        failed = true;
-    }
-    if (failed)
-        co_return;
-    auth->removed = true;
-
-    QPointer<Cmd_Screen> self = auth->screen;
-    if (self) {
-        self->m_itens.clear();
-        ++self->m_loadGeneration;
-        self->redraw();
-        platform::spawn(self, loadInto(self, numComanda));
-    }
-    QWidget *over = auth->open() ? static_cast<QWidget *>(auth->dialog.data()) : (self && self->shown() ? self.data() : nullptr);
-    if (over)
-        co_await platform::ui::showDialog(over, platform::ui::makeTitleDialog(message));
-    // This dialog, found by itself: if it was dismissed meanwhile, the screen under it stays.
-    if (auth->dialog)
-        Navigation::popOwn(auth->dialog);
-}
-
-QCoro::Task<> Cmd_Screen::_showAuthAlert(Auth auth, QString message)
-{
-    // Over the authorisation dialog, which stays for another try.
-    QWidget *over = auth->open() ? static_cast<QWidget *>(auth->dialog.data())
-                                 : (auth->screen && auth->screen->shown() ? auth->screen.data() : nullptr);
-    if (over)
-        co_await platform::ui::showDialog(over, platform::ui::makeTitleDialog(message));
+    co_await auth->cracha(std::move(code));
 }

@@ -2,7 +2,8 @@
 // The consumed items of the open comanda, inside the shell: its items as the server lists them,
 // the totals, the service-fee toggle, and the receipt on the terminal's own printer with the
 // choice of that printer. Opened from "Consumidos"; the system back leaves it. An item goes only
-// on a manager's authority, given in "Gerência - Autorização" by password, badge or finger.
+// on a manager's authority, given in "Gerência - Autorização" by password, badge or finger: the
+// screen shows that dialog, and its CmdRemovalFlow decides.
 
 #include "core/services/impressora_disponivel.h"
 #include "core/services/printer_prefs.h"
@@ -18,6 +19,7 @@
 
 class CmdAuthDialog;
 class CmdItemsModel;
+class CmdRemovalFlow;
 class CmdItemsView;
 class MainScreen;
 class QLabel;
@@ -81,20 +83,14 @@ private:
     // Puts the items as loaded last on the customer screen (not awaited).
     void showConsumidos();
 
-    // One opened authorisation: its item, its dialog, and whether an attempt runs.
-    struct Autorizacao;
-    using Auth = std::shared_ptr<Autorizacao>;
-    static QCoro::Task<> runAutorizacao(Auth auth);
-    static QCoro::Task<> confirmAttempt(Auth auth);
-    static QCoro::Task<> fingerprintAttempt(Auth auth);
-    static QCoro::Task<> badgeAttempt(std::weak_ptr<Autorizacao> weak, QString code);
-    static void onDialogScan(const std::weak_ptr<Autorizacao> &weak, const QString &text);
-    static void openKeyboard(const Auth &auth, bool senha);
-    // The code-and-password check; may end in the removal. `senhaDoDedo`: the password was filled
-    // in by a fingerprint and leaves the dialog once read.
-    static QCoro::Task<> _valFunc(Auth auth, bool senhaDoDedo = false);
-    static QCoro::Task<> _removerItemAutorizado(Auth auth, QString codFun);
-    static QCoro::Task<> _showAuthAlert(Auth auth, QString message);
+    // One opened authorisation: its flow over its dialog.
+    using Auth = std::shared_ptr<CmdRemovalFlow>;
+    static QCoro::Task<> runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, CmdAuthDialog *dialog);
+    static QCoro::Task<> badgeAttempt(std::weak_ptr<CmdRemovalFlow> weak, QString code);
+    static void onDialogScan(const std::weak_ptr<CmdRemovalFlow> &weak, QPointer<CmdAuthDialog> dialog, const QString &text);
+    static void openKeyboard(QPointer<Cmd_Screen> self, QPointer<CmdAuthDialog> dialog, bool senha);
+    // The server answered a removal: the list is emptied at once and read again.
+    void reloadAfterRemoval(qint64 numComanda);
 
     MainScreen *m_shell = nullptr;
     RecordList<CmdProds> m_itens;
@@ -111,7 +107,8 @@ private:
     QToolButton *m_printButton = nullptr;
     QToolButton *m_chooseButton = nullptr;
     QLabel *m_printDot = nullptr;
-    std::weak_ptr<Autorizacao> m_auth;
+    std::weak_ptr<CmdRemovalFlow> m_auth;
+    QPointer<CmdAuthDialog> m_authDialog;
     // Counts the times the list was emptied for a reload: a load started before lands nowhere.
     quint64 m_loadGeneration = 0;
 };

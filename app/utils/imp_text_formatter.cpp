@@ -131,13 +131,17 @@ std::vector<ImpTextFormatter::Grupo> ImpTextFormatter::agrupar(const RecordList<
     return grupos;
 }
 
+bool ImpTextFormatter::temTaxa(const CmdProds &item)
+{
+    return decimal::parseUnits(item.acrescimo, 5).value_or(0) > 0;
+}
+
 ImpTextFormatter::Totais ImpTextFormatter::totais(const RecordList<CmdProds> &items)
 {
     Totais out;
     for (const auto &item : items) {
         out.subtotalCents += decimal::cents(item->vlrTotal);
-        // A fee of a fraction of a cent is still a fee.
-        out.temTaxa = out.temTaxa || decimal::parseUnits(item->acrescimo, 5).value_or(0) > 0;
+        out.temTaxa = out.temTaxa || temTaxa(*item);
     }
     out.servicoCents = out.temTaxa ? decimal::divideRounded(out.subtotalCents, 10) : 0;
     return out;

@@ -67,6 +67,10 @@ public:
         bool temTaxa = false;
     };
     static Totais totais(const RecordList<CmdProds> &items);
+    // The item carries a service fee: its fee read as a number is above 0, however small (a fee
+    // of a fraction of a cent is still a fee). The consumed-items screen lights its bell by the
+    // same rule, so the toggle and the receipt never disagree.
+    static bool temTaxa(const CmdProds &item);
 
     // A quantity in thousandths with two decimals, rounded halves away from zero.
     static QString quantidade(qint64 milesimos);

@@ -8,11 +8,15 @@
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
 #include "BaseConfigs/login_hook.h"
+#include "ball/blue_ball.h"
+#include "ball/scale_frames.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/repositories/prod_repository.h"
 #include "core/services/config_service.h"
 #include "data_test_support.h"
+#include "fake_bluetooth.h"
 #include "platform/console.h"
+#include "platform/manual_clock.h"
 #include "storesimfixture.h"
 
 #include <QtTest>
@@ -273,13 +277,39 @@ private slots:
         LoginModule::releaseBarcode(mine);
     }
 
+    void kgProductSendsItsPriceToTheBluetoothScale_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::newRow("by the kilogram: its price") << "7891000000017" << "1234" << QList<QByteArray>{scale_frames::bluePreco("25.00")};
+        QTest::newRow("by the unit: nothing") << "7891234567895" << "55" << QList<QByteArray>{};
+    }
     void kgProductSendsItsPriceToTheBluetoothScale()
     {
+        QFETCH(QString, code);
+        QFETCH(QString, product);
+        QFETCH(QList<QByteArray>, sent);
+        // The price goes to the scale a moment later, on the application clock.
+        struct ClockScope
+        {
+            platform::ManualClock clock;
+            ClockScope() { platform::Clock::setInstance(&clock); }
+            ~ClockScope() { platform::Clock::setInstance(nullptr); }
+        } time;
+        FakeBluetooth bluetooth;
+        datatest::FakeScreen tela;
+        datatest::run(BlueBall::connect(QStringLiteral("00:11:22:33:44:55"), &tela));
+        QVERIFY(bluetooth.last);
+        const QPointer<FakeBluetoothLink> link = bluetooth.last;
+        const auto before = link->writes.size();
         m_order.state().openComanda(12, 0, 0, QString());
-        platform::ConsoleCapture console;
-        scan("7891000000017");
-        QCOMPARE(LocalCmd::prodSelected.get()->codProd, QStringLiteral("1234"));
+        scan(code);
+        QCOMPARE(LocalCmd::prodSelected.get()->codProd, product);
         QCOMPARE(m_routes->calls, (QStringList{"addprod", "refresh"}));
+        time.clock.advance(1000);
+        QCOMPARE(link->writes.mid(before), sent);
+        link->closeRemote();
     }
 };
 

@@ -49,6 +49,17 @@ class TestNfcStation : public QObject
         m_ui->navigator->push({QStringLiteral("Nfe_comandas"), m_station, platform::ui::RouteKind::Page, false});
         scantest::spin();
     }
+    // The paths of the reads of the tag table, oldest first.
+    QStringList rfidReads()
+    {
+        QStringList out;
+        for (const auto &entry : m_sim.requests()) {
+            const QString path = QString::fromStdString(entry["path"].get<std::string>());
+            if (path.contains(QStringLiteral("func_GetCmdRfid")))
+                out << QUrl::fromPercentEncoding(path.toUtf8());
+        }
+        return out;
+    }
     QString status() const { return m_station->findChild<QLabel *>("nfcStatus")->text(); }
     bool formShown() const { return m_station->findChild<QWidget *>("nfcForm")->isVisible(); }
     void confirm() { m_station->findChild<QPushButton *>("nfcConfirm")->click(); }
@@ -221,7 +232,11 @@ private slots:
 
     void maxIdFailurePostsNothing()
     {
-        // The comanda has no row, and the table cannot be read for its highest id.
+        // The comanda has no row, and the table cannot be read for its highest id. Both reads go
+        // to the same function: the first is answered late with the store's own answer, and the
+        // failure is put in place while it is on its way, so it meets the second read alone.
+        StoreSimFault late;
+        late.delayMs = 1500;
         StoreSimFault fault;
         fault.status = 500;
         fault.body = QByteArray("<html>erro</html>");
@@ -229,9 +244,16 @@ private slots:
         QVERIFY(m_reader->tap("04AA"));
         scantest::spin();
         m_station->comandaController.setText("77");
-        QVERIFY(m_sim.setFault("func_GetCmdRfid", fault));
+        QVERIFY(m_sim.setFault("func_GetCmdRfid", late));
         confirm();
+        QTRY_COMPARE(rfidReads().size(), 1);
+        QVERIFY2(rfidReads().front().contains(QStringLiteral("num_comanda")), qPrintable(rfidReads().front()));
+        QVERIFY(m_sim.setFault("func_GetCmdRfid", fault));
         QTRY_COMPARE(m_bar->currentText(), QStringLiteral("Erro ao salvar no servidor. Verifique a conexão."));
+        // The highest id was asked for, and its failure posted nothing (an id of 1 would
+        // overwrite that row).
+        QCOMPARE(rfidReads().size(), 2);
+        QVERIFY2(!rfidReads().back().contains(QStringLiteral("num_comanda")), qPrintable(rfidReads().back()));
         QCOMPARE(postBodies(m_sim.requests()).size(), 0);
     }
 

@@ -59,4 +59,18 @@ inline QTemporaryDir &dir()
     return folder;
 }
 
+// The removal tests' store: the demo store (employee 1 may authorise removals, password 4321,
+// badge 0001; employee 2 may not, 1111, 0002) and two comandas of units at 5.00: 60 with three
+// items (line ids 9001 to 9003), 61 with one (9011).
+inline QString writeRemovalSeed()
+{
+    const auto unit = [](const QString &documento, const QString &numero, const QString &descricao, int autonum) {
+        return item(documento, numero, "7", descricao, "UN", "5.00", "1", "5.00", "", autonum);
+    };
+    return write(dir(), {comanda("7060", "60",
+                                 {unit("7060", "60", "COXINHA", 9001), unit("7060", "60", "PASTEL", 9002),
+                                  unit("7060", "60", "SUCO", 9003)}),
+                         comanda("7061", "61", {unit("7061", "61", "CAFÉ", 9011)})});
+}
+
 } // namespace cmd_seed

@@ -37,23 +37,6 @@ namespace {
 
 using storesim::Json;
 
-// One unit at 5.00.
-QJsonObject item(const QString &documento, const QString &numero, const QString &descricao, int autonum)
-{
-    return cmd_seed::item(documento, numero, "7", descricao, "UN", "5.00", "1", "5.00", "", autonum);
-}
-
-// The demo store (employee 1 may authorise removals, password 4321, badge 0001; employee 2 may
-// not, 1111, 0002) and two comandas: 60 with three items, 61 with one.
-QString writeSeed()
-{
-    return cmd_seed::write(cmd_seed::dir(),
-                           {cmd_seed::comanda("7060", "60",
-                                              {item("7060", "60", "COXINHA", 9001), item("7060", "60", "PASTEL", 9002),
-                                               item("7060", "60", "SUCO", 9003)}),
-                            cmd_seed::comanda("7061", "61", {item("7061", "61", "CAFÉ", 9011)})});
-}
-
 std::shared_ptr<const Funcs> employee(const QString &code, const QString &senha)
 {
     Funcs f;
@@ -79,7 +62,7 @@ class TestCmdRemoval : public QObject
 
 public:
     TestCmdRemoval()
-        : m_sim({QStringLiteral("--seed"), writeSeed()})
+        : m_sim({QStringLiteral("--seed"), cmd_seed::writeRemovalSeed()})
     {
     }
 

@@ -40,7 +40,8 @@ using cmd_seed::comanda;
 using cmd_seed::item;
 
 // The demo store and three comandas of the screen's own cases: 50 without fee (10.00 and 5.50),
-// 51 with fee lines 1.00 and 0.55 and a total written with a comma, 52 with no items.
+// 51 with fee lines 1.00 and 0.55 and a total written with a comma, 52 with no items, 53 with a
+// fee below a cent.
 QString writeSeed()
 {
     return cmd_seed::write(
@@ -52,7 +53,8 @@ QString writeSeed()
                  {item("7051", "51", "7", "COXINHA", "UN", "5.00", "2", "10.00", "1.00", 1),
                   item("7051", "51", "8", "PASTEL", "UN", "5.50", "1", "5.50", "0.55", 2),
                   item("7051", "51", "9", "SUCO", "UN", "4.00", "1", "4,00", "", 3)}),
-         comanda("7052", "52", {})});
+         comanda("7052", "52", {}),
+         comanda("7053", "53", {item("7053", "53", "7", "COXINHA", "UN", "5.00", "2", "10.00", "0.004", 1)})});
 }
 
 QString readFile(const QString &path)
@@ -91,6 +93,7 @@ private slots:
     void smallScreen();
     void feeToggle();
     void feeToggleFailure();
+    void aFeeBelowACentIsOn();
     void emptyComanda();
     void printSendsTheItemsShown_data();
     void printSendsTheItemsShown();
@@ -335,6 +338,26 @@ void TestCmdScreen::feeToggleFailure()
     QVERIFY(!screen->taxaLit());
     QCOMPARE(writesTo(QStringLiteral("func_MostrarComandasItens")), loads);
     QCOMPARE(shell.navigator->depth(), 2);
+}
+
+void TestCmdScreen::aFeeBelowACentIsOn()
+{
+    // The fee is on by its number, not by its cents: the bell, the toggle and the receipt agree.
+    HostConfig::usaTaxaServico = true;
+    ShellWindow shell;
+    Cmd_Screen *screen = open(shell, 53, 1);
+    QCOMPARE(screen->totalsText(), QString::fromUtf8("SUBTOTAL: R$ 10,00 | TAXA SERVIÇO: R$ 0,00 | TOTAL: R$ 10,00"));
+    QVERIFY(ImpTextFormatter::totais(screen->itens()).temTaxa);
+    QVERIFY(screen->taxaLit());
+    QCOMPARE(screen->taxaButton()->property("lit").toBool(), true);
+    QTest::mouseClick(screen->taxaButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen->taxaLit(), 5000);
+    QStringList bodies;
+    for (const auto &entry : m_sim.requests())
+        if (QString::fromStdString(entry["path"].get<std::string>()).contains(QStringLiteral("func_AcrescimoComanda")))
+            bodies << QString::fromStdString(entry["body"].get<std::string>());
+    QCOMPARE(bodies.size(), 1);
+    QVERIFY2(bodies[0].contains(QStringLiteral("\"acrescimo\":\"0\"")), qPrintable(bodies[0]));
 }
 
 void TestCmdScreen::emptyComanda()

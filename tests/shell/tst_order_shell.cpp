@@ -19,6 +19,7 @@
 #include "Widgets/keyboard.h"
 #include "Widgets/screen_size.h"
 #include "core/repositories/cmd_repository.h"
+#include "core/repositories/func_repository.h"
 #include "core/repositories/prod_repository.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/config_service.h"
@@ -29,6 +30,7 @@
 #include "storesimfixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -344,14 +346,16 @@ void TestOrderShell::identificationGate_data()
     QTest::addColumn<bool>("identifica");
     QTest::addColumn<bool>("sempre");
     QTest::addColumn<bool>("identified");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("answer"); // "" no dialog expected; "dismiss", "cancel" or "identify"
     QTest::addColumn<bool>("opens");
     QTest::newRow("no identification asked") << false << false << false << "" << true;
     QTest::newRow("already identified, asked once") << true << false << true << "" << true;
     QTest::newRow("nobody yet, dialog dismissed") << true << false << false << "dismiss" << false;
     QTest::newRow("nobody yet, Cancelar") << true << false << false << "cancel" << false;
+    QTest::newRow("nobody yet, identified in the dialog") << true << false << false << "identify" << true;
     QTest::newRow("always asked, dismissed") << true << true << true << "dismiss" << false;
     QTest::newRow("always asked, Cancelar") << true << true << true << "cancel" << false;
+    QTest::newRow("always asked, identified in the dialog") << true << true << true << "identify" << true;
 }
 
 void TestOrderShell::identificationGate()
@@ -366,20 +370,50 @@ void TestOrderShell::identificationGate()
     HostConfig::identificaVendedor = identifica;
     HostConfig::vendedorSempre = sempre;
     FuncInfo::codFunc = identified ? 1 : 0;
+    // Employee 7 is the one the dialog can identify; the list and the label go back afterwards.
+    struct Restore
+    {
+        QString nome = FuncInfo::nomeFunc;
+        ~Restore()
+        {
+            FuncInfo::nomeFunc = nome;
+            FuncRepository::funcsList.clear();
+            FuncRepository::funcs.clear();
+        }
+    } restore;
+    Funcs seven;
+    seven.codFunc = QStringLiteral("7");
+    seven.nome = QStringLiteral("RAFAEL");
+    FuncRepository::funcsList.replace(RecordList<Funcs>{std::make_shared<const Funcs>(seven)});
+    FuncRepository::funcs.replace(QList<qint64>{7});
     tapCard(home, QStringLiteral("45"));
     const platform::ui::Route *top = ui.navigator->topRoute();
-    if (top && top->kind == platform::ui::RouteKind::Dialog) {
+    const bool dialog = top && top->kind == platform::ui::RouteKind::Dialog;
+    QCOMPARE(dialog, !answer.isEmpty());
+    if (dialog) {
+        QWidget *box = top->page;
         if (answer == "cancel") {
-            for (auto *b : top->page->findChildren<QPushButton *>())
-                if (b->text() == QStringLiteral("Cancelar"))
-                    b->click();
+            auto *cancelar = box->findChild<QPushButton *>(QStringLiteral("loginCancelar"));
+            QVERIFY(cancelar);
+            cancelar->click();
+        } else if (answer == "identify") {
+            auto *field = box->findChild<QLineEdit *>(QStringLiteral("loginCodeField"));
+            auto *confirmar = box->findChild<QPushButton *>(QStringLiteral("loginConfirmar"));
+            QVERIFY(field && confirmar);
+            QTest::keyClicks(field, QStringLiteral("7"));
+            confirmar->click();
         } else {
             ui.navigator->pop();
         }
     }
     ui.settle();
+    // The dialog is gone whichever way it ended, and the comanda opened only for someone identified.
+    QVERIFY(!ui.navigator->topRoute() || ui.navigator->topRoute()->kind != platform::ui::RouteKind::Dialog);
     QCOMPARE(qobject_cast<Prods_Screen *>(ui.topPage()) != nullptr, opens);
+    QCOMPARE(ui.topPage() == home, !opens);
     QCOMPARE(LocalCmd::numComanda, opens ? 45 : 0);
+    if (answer == "identify")
+        QCOMPARE(FuncInfo::codFunc, 7);
     QVERIFY(!LocalCmd::loginCancelado);
 }
 
