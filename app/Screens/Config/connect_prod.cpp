@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
 #include "utils/decimal.h"
+#include "platform/ui/touch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -363,6 +364,7 @@ connect_prod::connect_prod(QWidget *parent)
     auto *listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     auto *list = new ProdLinkView;
+    platform::ui::touch::scrollByFinger(list);
     m_list = list;
     m_list->setObjectName(QStringLiteral("productList"));
     m_list->setUniformItemSizes(true);
