@@ -113,6 +113,7 @@ QListView *makeObsList(ObsListModel *model, bool cancel, const QString &name)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setStyleSheet(QStringLiteral("QListView { background: #1e1e1e; border-radius: 6px; }"));
     platform::ui::touch::scrollByFinger(list);
     return list;
@@ -305,6 +306,9 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_confirm = pictureButton(QStringLiteral("addProdConfirmar"), QStringLiteral("Confirmar"));
     connect(m_cancel, &QPushButton::clicked, this, &AddProd_Screen::cancel);
     connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(quietly(_confirmar())); });
+    // The buttons fill their row's height.
+    for (QPushButton *button : {m_cancel, m_confirm})
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_confirm, 1);
     column->addWidget(buttonRow);

@@ -16,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QPainter>
-#include <QProcess>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
@@ -97,7 +96,12 @@ Times paintFlicks(QAbstractItemView *view)
     view->show();
     QCoreApplication::processEvents();
     QScrollBar *bar = view->verticalScrollBar();
-    view->viewport()->repaint(); // fonts and caches warm
+    // Fonts, caches and the view's lazy layout of all the rows warm before the clock runs.
+    view->viewport()->repaint();
+    bar->setValue(bar->maximum());
+    view->viewport()->repaint();
+    bar->setValue(0);
+    view->viewport()->repaint();
     std::vector<double> times;
     for (int position : flickFrames(bar->maximum())) {
         bar->setValue(position);
@@ -125,12 +129,12 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
     QTemporaryDir dir;
-    const QString seed = dir.filePath(QStringLiteral("large-store.json"));
-    if (QProcess::execute(QStringLiteral(STORE_SIM_PATH), {QStringLiteral("--generate-large"), seed}) != 0) {
+    const QStringList large = StoreSimFixture::largeStoreArguments(dir.path());
+    if (large.isEmpty()) {
         std::fprintf(stderr, "store-sim --generate-large falhou\n");
         return 1;
     }
-    StoreSimFixture sim({QStringLiteral("--seed"), seed});
+    StoreSimFixture sim(large);
     if (!sim.start()) {
         std::fprintf(stderr, "store-sim não iniciou\n");
         return 1;
@@ -166,7 +170,11 @@ int main(int argc, char **argv)
     plain.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     plain.setSpacing(0);
+    // The cards take their size from the grid's width once it is shown; the floor takes the same.
     grid.resize(kGrid);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.hide();
     PlainDelegate plainDelegate(grid.cellSize());
     plain.setItemDelegate(&plainDelegate);
     plain.setModel(&plainModel);

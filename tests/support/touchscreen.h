@@ -55,28 +55,30 @@ inline void longPress(QWidget *widget, QPoint at, const std::function<void()> &h
     release(widget, at);
 }
 
-// The finger slides from `from` to `to` in `steps` moves `stepMillis` apart, rests, and is lifted
-// where it stopped: the list follows and does not fly on.
-inline void drag(QWidget *widget, QPoint from, QPoint to, int steps = 10, int stepMillis = 20)
+// The finger slides from `from` to `to` in `steps` moves `stepMillis` apart, rests `restMillis`
+// and is lifted where it stopped.
+inline void slide(QWidget *widget, QPoint from, QPoint to, int steps, int stepMillis, int restMillis)
 {
     press(widget, from);
     for (int i = 1; i <= steps; ++i) {
         QTest::qWait(stepMillis);
         moveTo(widget, from + (to - from) * i / steps);
     }
-    QTest::qWait(300);
+    if (restMillis > 0)
+        QTest::qWait(restMillis);
     release(widget, to);
 }
 
-// A quick swipe from `from` to `to`, lifted while still moving: the list flies on.
+// A slow slide that rests before it is lifted: the list follows and does not fly on.
+inline void drag(QWidget *widget, QPoint from, QPoint to, int steps = 10, int stepMillis = 20)
+{
+    slide(widget, from, to, steps, stepMillis, 300);
+}
+
+// A quick swipe lifted while still moving: the list flies on.
 inline void flick(QWidget *widget, QPoint from, QPoint to, int steps = 6, int stepMillis = 8)
 {
-    press(widget, from);
-    for (int i = 1; i <= steps; ++i) {
-        QTest::qWait(stepMillis);
-        moveTo(widget, from + (to - from) * i / steps);
-    }
-    release(widget, to);
+    slide(widget, from, to, steps, stepMillis, 0);
 }
 
 } // namespace touchscreen

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
@@ -35,12 +34,7 @@ namespace {
 
 Prods_Screen *openProducts(ShellWindow &ui)
 {
-    auto *products = new Prods_Screen;
-    QSignalSpy tables(products, &Prods_Screen::tablesLoaded);
-    Navigation::slidePush(ui.base, products);
-    if (tables.isEmpty())
-        tables.wait(5000);
-    ui.settle();
+    Prods_Screen *products = openProductsScreen(ui);
     ui.clock.advance(600); // past the double-tap guard of the navigation
     return products;
 }
@@ -110,9 +104,9 @@ void TestTouch::initTestCase()
     qputenv("QUILLO_DOCUMENTS_DIR", m_dir.path().toUtf8());
     qputenv("QUILLO_VERSION_SERVICE_HOST", "127.0.0.1:1");
     platform::Preferences::instance().reload();
-    const QString seed = m_dir.filePath(QStringLiteral("large-store.json"));
-    QCOMPARE(QProcess::execute(QStringLiteral(STORE_SIM_PATH), {QStringLiteral("--generate-large"), seed}), 0);
-    m_sim = std::make_unique<StoreSimFixture>(QStringList{QStringLiteral("--seed"), seed});
+    const QStringList large = StoreSimFixture::largeStoreArguments(m_dir.path());
+    QVERIFY(!large.isEmpty());
+    m_sim = std::make_unique<StoreSimFixture>(large);
     QVERIFY(m_sim->start());
 }
 
