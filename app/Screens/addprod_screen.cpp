@@ -20,6 +20,7 @@
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/root_keys.h"
 #include "platform/ui/widget_context.h"
+#include "platform/ui/touch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -109,7 +110,9 @@ QListView *makeObsList(ObsListModel *model, bool cancel, const QString &name)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setStyleSheet(QStringLiteral("QListView { background: #1e1e1e; border-radius: 6px; }"));
+    platform::ui::touch::scrollByFinger(list);
     return list;
 }
 
@@ -211,6 +214,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
 
     // Product line.
     auto *productRow = new QWidget;
+    productRow->setObjectName(QStringLiteral("addProdProductRow"));
     auto *productLayout = new QHBoxLayout(productRow);
     productLayout->setContentsMargins(0, 0, 0, 0);
     m_description = new QLabel;
@@ -287,10 +291,10 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     lists->addLayout(addedColumn, 1);
     column->addLayout(lists, 1);
     connect(m_presets, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { addPreset(index.row()); });
-    connect(m_added, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        // Only the card's cancel button removes it.
-        const QPoint at = m_added->viewport()->mapFromGlobal(QCursor::pos());
-        if (ObsCardDelegate::buttonRect(m_added->visualRect(index)).contains(at))
+    // Only the card's cancel button removes it, judged where the tap was.
+    connect(platform::ui::touch::Presses::of(m_added->viewport()), &platform::ui::touch::Presses::tapped, this, [this](QPoint at) {
+        const QModelIndex index = m_added->indexAt(at);
+        if (index.isValid() && ObsCardDelegate::buttonRect(m_added->visualRect(index)).contains(at))
             removeAdded(index.row());
     });
     m_added->viewport()->installEventFilter(this);
@@ -303,6 +307,9 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_confirm = pictureButton(QStringLiteral("addProdConfirmar"), QStringLiteral("Confirmar"));
     connect(m_cancel, &QPushButton::clicked, this, &AddProd_Screen::cancel);
     connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(quietly(_confirmar())); });
+    // The buttons fill their row's height.
+    for (QPushButton *button : {m_cancel, m_confirm})
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_confirm, 1);
     column->addWidget(buttonRow);
@@ -317,6 +324,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_header->setStyleSheet(QStringLiteral("color: white;"));
     leftColumn->addWidget(m_header);
     leftColumn->addWidget(m_panel, 1);
+    m_panel->installEventFilter(this);
 
     m_keyboard = new Keyboard;
     m_shell = new MainScreen(new OrderBody(left, m_keyboard, 0.30));
@@ -401,6 +409,10 @@ QCoro::Task<> AddProd_Screen::loadPresets()
 
 bool AddProd_Screen::eventFilter(QObject *watched, QEvent *event)
 {
+    // The rows are a share of the panel's height: measured once the panel has its size, which
+    // comes after the screen's own resize.
+    if (watched == m_panel && event->type() == QEvent::Resize)
+        relayout();
     if (watched == m_obsField && event->type() == QEvent::MouseButtonPress) {
         WindowsKeyboard::windowsKey(m_flow->obsController(), this, screen_util::redrawing(this, &AddProd_Screen::redraw), [] {});
     }
@@ -467,9 +479,9 @@ void AddProd_Screen::relayout()
 
 void AddProd_Screen::redraw()
 {
-    m_header->setText(QStringLiteral(" ITENS  <span style=\"color:#ffeb3b\">%1</span>| COMANDA <span style=\"color:#ffeb3b\">%2</span>")
-                          .arg(qint64(LocalCmd::qtdeItens))
-                          .arg(qint64(LocalCmd::numComanda)));
+    m_header->setText(screen_util::headerHtml({{QStringLiteral(" ITENS  ")}, {QString::number(qint64(LocalCmd::qtdeItens)), true},
+                                               {QStringLiteral("|")}, {QStringLiteral(" COMANDA ")},
+                                               {QString::number(qint64(LocalCmd::numComanda)), true}}));
     m_description->setText(twoLines(product().descricao, m_description->font(), m_description->width()));
     m_quantity->setText(quantidade());
     QStringList presets;

@@ -21,6 +21,7 @@
 #include "platform/ui/root_keys.h"
 #include "platform/ui/widget_context.h"
 #include "utils/app_version_info.h"
+#include "platform/ui/touch.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -162,6 +163,7 @@ AppConfigsScreen::AppConfigsScreen(bool avancado, QWidget *parent)
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
+    platform::ui::touch::scrollByFinger(m_scroll);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
     layout->addWidget(m_scroll, 1);
     redraw();

@@ -3,6 +3,7 @@
 #include "Screens/cmd_icons.h"
 #include "utils/decimal.h"
 #include "utils/imp_text_formatter.h"
+#include "platform/ui/touch.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -191,6 +192,7 @@ CmdItemsView::CmdItemsView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("QListView { background: #1f1f1f; }"));
+    platform::ui::touch::scrollByFinger(this);
 }
 
 QPoint CmdItemsView::acaoCenter(int row) const

@@ -10,6 +10,7 @@
 #include "Screens/cmd_items.h"
 #include "Screens/main_screen.h"
 #include "Screens/printer_dialogs.h"
+#include "Screens/screen_util.h"
 #include "Widgets/login_module.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
@@ -103,6 +104,7 @@ QWidget *Cmd_Screen::buildBody()
 
     m_header = new QLabel;
     m_header->setObjectName(QStringLiteral("cmdHeader"));
+    m_header->setTextFormat(Qt::RichText);
     m_header->setAlignment(Qt::AlignCenter);
     m_header->setStyleSheet(QStringLiteral("color: white;"));
     column->addWidget(m_header);
@@ -261,10 +263,10 @@ QList<TipoImpressora> Cmd_Screen::_tiposDisponiveis(const QList<ImpressoraDispon
 void Cmd_Screen::redraw()
 {
     const double s = ScreenSize::layoutScale(this);
-    const QString number = QStringLiteral("<span style=\"color:#ffeb3b;\">%1</span>");
-    m_header->setText(QStringLiteral("&nbsp;ITENS&nbsp;&nbsp;") + number.arg(qint64(LocalCmd::qtdeItens))
-                      + QStringLiteral("&nbsp;|&nbsp;COMANDA&nbsp;") + number.arg(qint64(LocalCmd::numComanda))
-                      + QStringLiteral("&nbsp;|&nbsp;MESA&nbsp;&nbsp;") + number.arg(int(LocalCmd::mesa)));
+    m_header->setText(screen_util::headerHtml({{QStringLiteral(" ITENS  ")}, {QString::number(qint64(LocalCmd::qtdeItens)), true},
+                                               {QStringLiteral("|")}, {QStringLiteral(" COMANDA ")},
+                                               {QString::number(qint64(LocalCmd::numComanda)), true}, {QStringLiteral("|")},
+                                               {QStringLiteral(" MESA  ")}, {QString::number(int(LocalCmd::mesa)), true}}));
 
     const cmd_items::Totais totais = cmd_items::totais(m_itens);
     const int icon = m_taxaButton->iconSize().width();

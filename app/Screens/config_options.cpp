@@ -9,6 +9,7 @@
 #include "core/services/bizerba_prefs.h"
 #include "core/services/nfc_listener_service.h"
 #include "platform/guarded_zone.h"
+#include "platform/ui/touch.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -49,34 +50,23 @@ ConfigTile::ConfigTile(const QString &caption, const QString &picture, QWidget *
     setFixedSize(160, 160);
     setCursor(Qt::PointingHandCursor);
     m_picture = shell_assets::picture(QStringLiteral("assets/vector/configs/") + picture, 96);
-}
-
-void ConfigTile::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    m_held = false;
-    update();
-    m_hold.start(longPressMillis, false, [this] {
-        m_held = true;
-        m_pressed = false;
+    // Tap and long press as the finger made them; a tile dragged with the page opens nothing.
+    auto *presses = platform::ui::touch::Presses::of(this);
+    presses->setHoldMillis(longPressMillis);
+    auto shade = [this](bool pressed) {
+        m_pressed = pressed;
         update();
+    };
+    connect(presses, &platform::ui::touch::Presses::pressed, this, [shade] { shade(true); });
+    connect(presses, &platform::ui::touch::Presses::canceled, this, [shade] { shade(false); });
+    connect(presses, &platform::ui::touch::Presses::held, this, [this, shade] {
+        shade(false);
         emit longPressed();
     });
-}
-
-void ConfigTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool wasPressed = m_pressed;
-    m_hold.stop();
-    m_pressed = false;
-    update();
-    if (wasPressed && !m_held && rect().contains(event->position().toPoint()))
+    connect(presses, &platform::ui::touch::Presses::tapped, this, [this, shade] {
+        shade(false);
         emit tapped();
-    m_held = false;
+    });
 }
 
 void ConfigTile::paintEvent(QPaintEvent *)
@@ -124,6 +114,7 @@ ConfigOptions::ConfigOptions(QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    platform::ui::touch::scrollByFinger(scroll);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(16, 0, 16, 16);

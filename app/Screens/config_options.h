@@ -48,13 +48,9 @@ signals:
     void longPressed();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QPixmap m_picture;
-    platform::Timer m_hold;
     bool m_pressed = false;
-    bool m_held = false;
 };

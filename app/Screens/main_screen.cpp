@@ -245,6 +245,9 @@ void MainScreen::build()
     m_funcLabel = new QLabel;
     m_countLabel = new QLabel;
     m_comandaLabel = new QLabel;
+    // The values are bold: markup, with the employee's name escaped.
+    for (QLabel *label : {m_funcLabel, m_countLabel, m_comandaLabel})
+        label->setTextFormat(Qt::RichText);
     m_clock = new ServerClockWidget(QString(), QFont(), QColor(Qt::white));
     for (QWidget *w : {static_cast<QWidget *>(m_funcLabel), static_cast<QWidget *>(m_countLabel),
                        static_cast<QWidget *>(m_comandaLabel), static_cast<QWidget *>(m_clock)})

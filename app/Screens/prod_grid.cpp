@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
@@ -135,9 +136,12 @@ void ProdCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(textFont);
     const QRectF textBox(inner.left(), codeBox.bottom(), inner.width(), inner.bottom() - codeBox.bottom());
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QRectF needed = painter->boundingRect(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    // Lines break between words; a single word wider than the card breaks inside it.
+    QTextOption wrap(Qt::AlignHCenter | Qt::AlignTop);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QRectF needed = painter->boundingRect(textBox, text, wrap);
     if (needed.height() <= textBox.height() + 0.5) {
-        painter->drawText(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+        painter->drawText(textBox, text, wrap);
     } else {
         // Too long: the text fades out towards the bottom of the card.
         QLinearGradient fade(textBox.topLeft(), textBox.bottomLeft());
@@ -146,7 +150,7 @@ void ProdCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         fade.setColorAt(1.0, QColor(0, 0, 0, 0));
         painter->setPen(QPen(QBrush(fade), 1));
         painter->setClipRect(textBox);
-        painter->drawText(textBox, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+        painter->drawText(textBox, text, wrap);
     }
     painter->restore();
 }

@@ -21,6 +21,7 @@
 #include "core/services/second_screen_service.h"
 #include "platform/async.h"
 #include "platform/console.h"
+#include "platform/ui/touch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -181,23 +182,14 @@ QWidget *Prods_Screen::buildProducts()
     m_strip->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setStyleSheet(QStringLiteral("QListView { background: black; }"));
-    m_strip->viewport()->installEventFilter(this);
-    connect(m_strip, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
-        const auto *cell = m_stripModel->cell(index.row());
-        m_todosLongPressed = false;
-        if (!cell || !cell->todos)
-            return;
-        m_todosHold.start(longPressMillis, false, [this] {
-            m_todosLongPressed = true;
-            platform::spawn(quietly(longPressTodos()));
-        });
+    // A finger held on "Todos" opens the search; held elsewhere, or dragged, it taps nothing.
+    auto *presses = platform::ui::touch::scrollByFinger(m_strip);
+    connect(presses, &platform::ui::touch::Presses::pressed, this, [this, presses](QPoint at) {
+        const auto *cell = m_stripModel->cell(m_strip->indexAt(at).row());
+        presses->setHoldMillis(cell && cell->todos ? longPressMillis : 0);
     });
-    connect(m_strip, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        m_todosHold.stop();
-        if (std::exchange(m_todosLongPressed, false))
-            return;
-        tapCategory(index.row());
-    });
+    connect(presses, &platform::ui::touch::Presses::held, this, [this] { platform::spawn(quietly(longPressTodos())); });
+    connect(m_strip, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { tapCategory(index.row()); });
     column->addWidget(m_strip);
 
     auto *chosenRow = new QHBoxLayout;
@@ -278,9 +270,6 @@ bool Prods_Screen::eventFilter(QObject *watched, QEvent *event)
             tapMesaField();
         else if (watched == m_pessoasField)
             tapPessoasField();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == m_strip->viewport()) {
-        // Let go before the long press: a plain tap on "Todos".
-        m_todosHold.stop();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -337,9 +326,10 @@ void Prods_Screen::relayout()
 
 QString Prods_Screen::headerText() const
 {
-    auto value = [](qint64 n) { return QStringLiteral("<span style=\"color:#ffeb3b\">%1</span>").arg(n); };
-    return QStringLiteral(" ITENS  ") + value(LocalCmd::qtdeItens) + QStringLiteral("|") + QStringLiteral(" COMANDA ")
-           + value(LocalCmd::numComanda) + QStringLiteral("|") + QStringLiteral(" MESA  ") + value(LocalCmd::mesa);
+    auto value = [](qint64 n) { return screen_util::HeaderPart{QString::number(n), true}; };
+    return screen_util::headerHtml({{QStringLiteral(" ITENS  ")}, value(LocalCmd::qtdeItens), {QStringLiteral("|")},
+                                    {QStringLiteral(" COMANDA ")}, value(LocalCmd::numComanda), {QStringLiteral("|")},
+                                    {QStringLiteral(" MESA  ")}, value(LocalCmd::mesa)});
 }
 
 void Prods_Screen::atualizaItens()

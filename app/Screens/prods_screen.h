@@ -103,8 +103,6 @@ private:
     TableCardModel *m_tableModel = nullptr;
     bool m_panelShown = false;
     bool m_redrawQueued = false;
-    platform::Timer m_todosHold;
-    bool m_todosLongPressed = false;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,6 +1,7 @@
 #include "Screens/screen_util.h"
 
 #include "Widgets/navigation.h"
+#include "platform/ui/touch.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -58,6 +59,19 @@ void cardGrid(QListView *view)
     view->setFrameShape(QFrame::NoFrame);
     view->setSpacing(0);
     view->setStyleSheet(QStringLiteral("QListView { background: black; }"));
+    platform::ui::touch::scrollByFinger(view);
+}
+
+QString headerHtml(std::initializer_list<HeaderPart> parts)
+{
+    QString html = QStringLiteral("<span style=\"white-space:pre\">");
+    for (const HeaderPart &part : parts) {
+        if (part.highlighted)
+            html += QStringLiteral("<span style=\"color:#ffeb3b\">") + part.text.toHtmlEscaped() + QStringLiteral("</span>");
+        else
+            html += part.text.toHtmlEscaped();
+    }
+    return html + QStringLiteral("</span>");
 }
 
 } // namespace screen_util

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -55,8 +56,17 @@ WindowsKeyboard::Redraw redrawing(Screen *screen, Draw draw)
 QWidget *yesNoBox(const QString &prefix, const QString &text, int pixelSize, const QString &textName = {},
                   const QString &buttonStyle = {});
 
-// A list view drawn as a grid of equal cards on black, scrolled by pixel, touched not selected:
+// A list view drawn as a grid of equal cards on black, scrolled by finger, touched not selected:
 // the home screen's comandas and the product screen's products.
 void cardGrid(QListView *view);
+
+// A header line of the order screens as rich text: the texts as written, blanks and all (rich text
+// folds runs of blanks unless told not to), each number highlighted in yellow.
+struct HeaderPart
+{
+    QString text;
+    bool highlighted = false;
+};
+QString headerHtml(std::initializer_list<HeaderPart> parts);
 
 } // namespace screen_util

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/ui/widget_context.h"
+#include "platform/ui/touch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -91,6 +92,7 @@ SearchProdScreen::SearchProdScreen(QWidget *parent)
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setStyleSheet(QStringLiteral("QListView { background: #212121; }"));
+    platform::ui::touch::scrollByFinger(m_list);
     column->addWidget(m_list, 1);
 
     auto *layout = new QVBoxLayout(this);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,12 +56,14 @@ QWidget *UpdateAppPage::_versionInfo(const QString &caption, const QString &vers
     top->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
     auto *value = new QLabel;
     value->setObjectName(name);
+    // The version service's text as it came: a captive portal's page is shown, not rendered.
+    value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignCenter);
     value->setStyleSheet(QStringLiteral("color: black; font-size: 28px; font-weight: bold;"));
     value->setFixedWidth(300);
     // One line: a long announcement is cut with an ellipsis rather than pushing the row apart.
     value->setText(value->fontMetrics().elidedText(version, Qt::ElideRight, 300));
-    value->setToolTip(version);
+    value->setToolTip(Qt::convertFromPlainText(version));
     value->setAccessibleName(version);
     layout->addWidget(top);
     layout->addWidget(value);

@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/navigator.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/widget_context.h"
 
 #include <QGridLayout>
@@ -109,20 +110,12 @@ void Keyboard::build()
                                              : QStringLiteral("QPushButton { background: #eeeeee; color: black; border: 1px solid #1b1b1b; border-radius: 8px; }"));
         m_keys << button;
         if (text == kBack) {
-            connect(button, &QPushButton::pressed, this, [this] {
-                m_backLongPressed = false;
-                m_backHold.start(longPressMillis, false, [this] {
-                    m_backLongPressed = true;
-                    longPressBack();
-                });
-            });
-            connect(button, &QPushButton::released, this, [this] {
-                const bool wasHeld = m_backLongPressed;
-                m_backHold.stop();
-                m_backLongPressed = false;
-                if (!wasHeld)
-                    tap(kBack);
-            });
+            // Told apart by where the finger went: held still for the time, a long press; let go
+            // before it, a tap; dragged off, nothing.
+            auto *presses = platform::ui::touch::Presses::of(button);
+            presses->setHoldMillis(longPressMillis);
+            connect(presses, &platform::ui::touch::Presses::held, this, &Keyboard::longPressBack);
+            connect(presses, &platform::ui::touch::Presses::tapped, this, [this] { tap(kBack); });
         } else {
             connect(button, &QPushButton::clicked, this, [this, text] { tap(text); });
         }

@@ -58,7 +58,5 @@ private:
     QLabel *m_title = nullptr;
     QLineEdit *m_field = nullptr;
     QList<QPushButton *> m_keys;
-    platform::Timer m_backHold;
-    bool m_backLongPressed = false;
     bool m_inLayout = false;
 };

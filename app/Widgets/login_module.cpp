@@ -246,9 +246,18 @@ QWidget *buildDialog(const State &state, QWidget *context)
     title->setFont(titleFont);
     column->addWidget(title);
 
+    // The field's label floats above it: the field is centred and has the focus from the start,
+    // and a centred field with the focus never paints its placeholder.
+    auto *caption = new QLabel(QStringLiteral("Código..."));
+    caption->setObjectName(QStringLiteral("loginCodeLabel"));
+    caption->setStyleSheet(QStringLiteral("color: #1976d2; font-size: %1px;").arg(px(14)));
+    auto *fieldColumn = new QVBoxLayout;
+    fieldColumn->setSpacing(px(4));
+    fieldColumn->addWidget(caption);
+
     auto *field = new QLineEdit;
     field->setObjectName(QStringLiteral("loginCodeField"));
-    field->setPlaceholderText(QStringLiteral("Código..."));
+    field->setAccessibleName(caption->text());
     field->setAlignment(Qt::AlignCenter);
     field->setInputMethodHints(Qt::ImhPreferNumbers);
     QFont fieldFont = field->font();
@@ -261,7 +270,8 @@ QWidget *buildDialog(const State &state, QWidget *context)
                              .arg(px(6)));
     QAction *finger = field->addAction(fingerprintIcon(px(28)), QLineEdit::TrailingPosition);
     finger->setObjectName(QStringLiteral("loginFingerprint"));
-    column->addWidget(field);
+    fieldColumn->addWidget(field);
+    column->addLayout(fieldColumn);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(px(12));

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
 
 // The QWidget that plays the native window: it routes its events through its owner and tells it
 // when it is destroyed, whoever destroys it.
@@ -32,6 +33,11 @@ private:
 
 Win32Window::Win32Window() = default;
 
+QIcon Win32Window::programIcon()
+{
+    return QIcon(QStringLiteral(":/resources/icon-101.png"));
+}
+
 Win32Window::~Win32Window()
 {
     Destroy();
@@ -45,6 +51,7 @@ bool Win32Window::Create(const QString &title, const QPoint &origin, const QSize
     m_window->setAttribute(Qt::WA_DeleteOnClose); // closing it destroys it, as on Windows
     m_window->setWindowFlag(Qt::FramelessWindowHint, m_popup);
     m_window->setWindowTitle(title);
+    m_window->setWindowIcon(programIcon());
     m_window->move(origin);
     m_window->resize(size);
     m_window->show();

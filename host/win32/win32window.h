@@ -2,6 +2,7 @@
 // A top-level window with the life cycle of a native Windows window, over a QWidget: created with
 // a title, origin and size; the subclass hooks in at creation, at destruction and for every event.
 
+#include <QIcon>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -31,6 +32,9 @@ public:
     void SetQuitOnClose(bool quitOnClose) { m_quitOnClose = quitOnClose; }
     // When set, the next Create makes a window without frame or title bar.
     void SetPopup(bool popup) { m_popup = popup; }
+
+    // The program's icon (its resource 101), which every window class of the program carries.
+    static QIcon programIcon();
 
 protected:
     // Every event of the window passes here first; true means it was consumed.

@@ -3,6 +3,7 @@
 // after a send (search text kept), and the dialog naming the products that did not move.
 
 #include "catalog_test_support.h"
+#include "../support/touchscreen.h"
 
 #include "Screens/Config/connect_prod.h"
 #include "core/services/bizerba_prefs.h"
@@ -41,6 +42,8 @@ class TestConnectProd : public QObject
 private slots:
     void initTestCase()
     {
+        // A touch screen, as on the terminal: the taps of these tests reach the lists directly.
+        touchscreen::device();
         QVERIFY(catalogtest::startStore(m_support, m_sim));
     }
 

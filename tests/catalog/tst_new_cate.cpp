@@ -4,6 +4,7 @@
 // without taking the categories from the order screens.
 
 #include "catalog_test_support.h"
+#include "../support/touchscreen.h"
 
 #include "Screens/Config/alte_categoria.h"
 #include "Screens/Config/config_layout.h"
@@ -38,6 +39,8 @@ class TestNewCate : public QObject
 private slots:
     void initTestCase()
     {
+        // A touch screen, as on the terminal: the taps of these tests reach the lists directly.
+        touchscreen::device();
         QVERIFY(catalogtest::startStore(m_support, m_sim));
         // A small picture on disk to pick.
         QImage image(40, 30, QImage::Format_ARGB32);

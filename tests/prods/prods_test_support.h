@@ -10,6 +10,7 @@
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
 #include "Screens/addprod_screen.h"
+#include "Screens/prods_screen.h"
 #include "core/repositories/category_repository.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/repositories/prod_repository.h"
@@ -22,6 +23,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,6 +102,18 @@ inline void openComanda(qint64 number, int mesa, const QString &documento, qint6
 inline void renumber(qint64 number)
 {
     OrderState::current().openComanda(number, LocalCmd::mesa, LocalCmd::qtdeItens, LocalCmd::documento);
+}
+
+// A new product screen pushed over the base page, once its table list has arrived.
+inline Prods_Screen *openProductsScreen(ShellWindow &ui)
+{
+    auto *products = new Prods_Screen;
+    QSignalSpy tables(products, &Prods_Screen::tablesLoaded);
+    Navigation::slidePush(ui.base, products);
+    if (tables.isEmpty())
+        tables.wait(5000);
+    ui.settle();
+    return products;
 }
 
 inline void saveShot(QWidget *window, const QString &name)

@@ -85,13 +85,7 @@ void TestProdsScreens::init()
 
 Prods_Screen *TestProdsScreens::openProducts(ShellWindow &ui)
 {
-    auto *products = new Prods_Screen;
-    QSignalSpy tables(products, &Prods_Screen::tablesLoaded);
-    Navigation::slidePush(ui.base, products);
-    if (tables.isEmpty())
-        tables.wait(5000);
-    ui.settle();
-    return products;
+    return openProductsScreen(ui);
 }
 
 void TestProdsScreens::categoriesAndTheKeypadFilter()

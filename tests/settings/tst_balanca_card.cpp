@@ -4,6 +4,7 @@
 // the Bizerba block with its error log.
 
 #include "ui_test_support.h"
+#include "../support/touchscreen.h"
 
 #include "BaseConfigs/host_config.h"
 #include "Screens/Config/balanca_card.h"
@@ -158,6 +159,8 @@ class TestBalancaCard : public QObject
 private slots:
     void initTestCase()
     {
+        // A touch screen, as on the terminal: the taps of these tests reach the lists directly.
+        touchscreen::device();
         datatest::isolatePreferences(m_support);
         qputenv("QUILLO_DOCUMENTS_DIR", m_documents.path().toUtf8());
         qunsetenv("QUILLO_EXTRA_SERIAL_PORTS");

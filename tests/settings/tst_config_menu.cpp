@@ -2,6 +2,7 @@
 // way back in both modes, and the NFC flag for as long as any menu lives.
 
 #include "ui_test_support.h"
+#include "../support/touchscreen.h"
 
 #include "BaseConfigs/host_config.h"
 #include "Screens/Config/config_routes.h"
@@ -35,11 +36,11 @@ ConfigOptions *openMenu(UiFixture &ui)
     return menu;
 }
 
-void press(UiFixture &ui, QWidget *target, qint64 heldMillis)
+// A finger on the tile, held for `heldMillis` of the application clock. QTest gives touch points
+// no time: a second press on the same spot would make a double click, so it goes elsewhere.
+void press(UiFixture &ui, QWidget *target, qint64 heldMillis, QPoint at = QPoint(80, 80))
 {
-    QTest::mousePress(target, Qt::LeftButton, {}, QPoint(80, 80));
-    ui.clock.advance(heldMillis);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(80, 80));
+    touchscreen::longPress(target, at, [&] { ui.clock.advance(heldMillis); });
 }
 
 } // namespace
@@ -51,6 +52,7 @@ class TestConfigMenu : public QObject
 private slots:
     void initTestCase()
     {
+        touchscreen::device(); // before the menus: their page scrolls by the touch gesture
         qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
         qputenv("QUILLO_DOCUMENTS_DIR", m_documents.path().toUtf8());
         // No server here: the general page's lists fail at once.
@@ -102,7 +104,10 @@ private slots:
 
         ui.navigator->pop();
         ui.clock.advance(700);
-        press(ui, tile(menu, QStringLiteral("Config. geral")), 500);
+        // The finger lands where the page was: let it go first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        press(ui, tile(menu, QStringLiteral("Config. geral")), 500, QPoint(100, 60));
         QCOMPARE(ui.navigator->depth(), 3);
         page = qobject_cast<AppConfigsScreen *>(ui.navigator->topRoute()->page);
         QVERIFY(page);

@@ -115,6 +115,7 @@ private slots:
         QTest::newRow("server error") << 500 << QByteArray("text/html") << QByteArray("<html>erro</html>") << "Erro ao buscar" << false;
         QTest::newRow("broken json") << 200 << QByteArray("application/json") << QByteArray("[{") << "Erro ao buscar" << false;
         QTest::newRow("accepted, no version") << 202 << QByteArray("text/plain") << QByteArray("") << "0.0.0.0" << false;
+        QTest::newRow("a page in place of the version") << 200 << QByteArray("text/html") << QByteArray("<b>x</b>") << "<b>x</b>" << false;
     }
 
     void answers()
@@ -137,6 +138,11 @@ private slots:
         QCOMPARE(page->updateAvailable(), update);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("upToDate")) != nullptr, !update);
+        // The service's text is shown as the characters it holds, never as markup.
+        for (const QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text().contains(available))
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
     }
 
     void hungServiceTimesOutAfterTenSeconds()

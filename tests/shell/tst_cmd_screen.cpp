@@ -255,7 +255,7 @@ void TestCmdScreen::itemsAndTotals()
     ShellWindow shell;
     const size_t count = numero == 51 ? 3 : 2;
     Cmd_Screen *screen = open(shell, numero, count);
-    QCOMPARE(screen->headerText(), QStringLiteral(" ITENS  %1 | COMANDA %2 | MESA  4").arg(count).arg(numero));
+    QCOMPARE(screen->headerText(), QStringLiteral(" ITENS  %1| COMANDA %2| MESA  4").arg(count).arg(numero));
     auto *model = qobject_cast<CmdItemsModel *>(screen->view()->model());
     QVERIFY(model);
     for (int row = 0; row < 2; ++row) {

@@ -347,18 +347,20 @@ void TestKeypad::longPressOnBack()
     typeEntry(OrderState::Entry::Comanda, QStringLiteral("45"));
     OrderState::current().productCodesAgain();
     typeEntry(OrderState::Entry::Product, QStringLiteral("12"));
+    keyboard->show();
     QPushButton *back = keyboard->key("back");
+    const QPoint at = back->rect().center();
     // A short press is a tap on the product code.
-    back->pressed();
+    QTest::mousePress(back, Qt::LeftButton, {}, at);
     ui.clock.advance(499);
-    back->released();
+    QTest::mouseRelease(back, Qt::LeftButton, {}, at);
     QCOMPARE(LocalCmd::prodController().text(), QStringLiteral("1"));
     QCOMPARE(LocalCmd::cmdController().text(), QStringLiteral("45"));
     // Held 500 ms: the comanda field empties, and no tap follows on release.
-    back->pressed();
+    QTest::mousePress(back, Qt::LeftButton, {}, at);
     ui.clock.advance(500);
     QCOMPARE(LocalCmd::cmdController().text(), QString());
-    back->released();
+    QTest::mouseRelease(back, Qt::LeftButton, {}, at);
     QCOMPARE(LocalCmd::prodController().text(), QStringLiteral("1"));
 }
 

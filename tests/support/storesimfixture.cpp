@@ -2,7 +2,9 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QDir>
 #include <QNetworkRequest>
+#include <QProcess>
 #include <QTimer>
 
 #ifndef STORE_SIM_PATH
@@ -83,6 +85,14 @@ bool StoreSimFixture::isRunning() const
 QString StoreSimFixture::address() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QStringList StoreSimFixture::largeStoreArguments(const QString &folder)
+{
+    const QString seed = QDir(folder).filePath(QStringLiteral("large-store.json"));
+    if (QProcess::execute(QStringLiteral(STORE_SIM_PATH), {QStringLiteral("--generate-large"), seed}) != 0)
+        return {};
+    return {QStringLiteral("--seed"), seed};
 }
 
 QUrl StoreSimFixture::baseUrl() const

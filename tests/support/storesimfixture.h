@@ -71,6 +71,10 @@ public:
     QNetworkReply *sendAsync(const QByteArray &method, const QString &path, const QByteArray &body,
                              bool withAuthorization = true);
 
+    // The arguments of a simulator with the large store (50,000 products, 500 open comandas),
+    // written into `folder` first; empty when it could not be written.
+    static QStringList largeStoreArguments(const QString &folder);
+
     // Points a terminal at this simulator: writes "infoReg.json" into `documentsDir`.
     bool writeInfoReg(const QString &documentsDir, const QString &cnpj = QStringLiteral("12345678000190"),
                       const QString &banco = QStringLiteral("T")) const;

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/widget_context.h"
+#include "platform/ui/touch.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -189,6 +190,7 @@ AltImp::AltImp(ImpCad imp, QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    platform::ui::touch::scrollByFinger(scroll);
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(24, 0, 24, 16);

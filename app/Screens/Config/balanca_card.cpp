@@ -16,6 +16,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widget_context.h"
 #include "utils/local_files.h"
+#include "platform/ui/touch.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -308,6 +309,7 @@ QWidget *BalancaCard::_buildWindowsBalanca()
     view->setFrameShape(QFrame::NoFrame);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setFocusPolicy(Qt::NoFocus);
+    platform::ui::touch::scrollByFinger(view);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setUniformItemSizes(true);
     view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));

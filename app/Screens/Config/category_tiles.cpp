@@ -1,6 +1,7 @@
 #include "Screens/Config/category_tiles.h"
 
 #include "Widgets/category_picture.h"
+#include "platform/ui/touch.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -148,6 +149,7 @@ CategoryTileView::CategoryTileView(bool strip, QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    platform::ui::touch::scrollByFinger(this);
     setFlow(QListView::LeftToRight);
     if (strip) {
         setWrapping(false);

@@ -3,6 +3,7 @@
 #include "Widgets/navigation.h"
 #include "platform/app_context.h"
 #include "platform/ui/app_bar.h"
+#include "platform/ui/touch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,6 +172,7 @@ CardView::CardView(Flow flow, CardDelegate::Shape shape, QSize cardSize, QWidget
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    platform::ui::touch::scrollByFinger(this);
     if (flow == Flow::Strip) {
         setFlow(QListView::LeftToRight);
         setWrapping(false);

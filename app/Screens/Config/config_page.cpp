@@ -2,6 +2,7 @@
 
 #include "Screens/Config/config_cards.h"
 #include "Widgets/bizerba_tara_inset.h"
+#include "platform/ui/touch.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -33,6 +34,7 @@ QVBoxLayout *scrollBody(QVBoxLayout *column, const QMargins &margins, int spacin
         scroll->setObjectName(scrollName);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    platform::ui::touch::scrollByFinger(scroll);
     auto *body = new QWidget;
     if (!bodyName.isEmpty())
         body->setObjectName(bodyName);

@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
 #include "utils/decimal.h"
+#include "platform/ui/touch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -364,6 +365,7 @@ connect_prod::connect_prod(QWidget *parent)
     auto *listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
     auto *list = new ProdLinkView;
+    platform::ui::touch::scrollByFinger(list);
     m_list = list;
     m_list->setObjectName(QStringLiteral("productList"));
     m_list->setUniformItemSizes(true);

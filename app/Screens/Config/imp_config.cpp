@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/ui/widget_context.h"
+#include "platform/ui/touch.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -227,6 +228,7 @@ imp_config::imp_config(QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    platform::ui::touch::scrollByFinger(scroll);
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 12, 16, 12);

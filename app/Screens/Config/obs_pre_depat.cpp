@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/touch.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -215,6 +216,7 @@ ObsPreDepat::ObsPreDepat(Depart depart, QWidget *parent)
     layout->addWidget(existentes);
     m_model = new QStringListModel(this);
     m_view = new ObsCardView;
+    platform::ui::touch::scrollByFinger(m_view);
     m_view->setObjectName(QStringLiteral("obsList"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new ObsCardDelegate(m_view));

@@ -1,6 +1,7 @@
 #include "platform/ui/navigator.h"
 
 #include "platform/async.h"
+#include "platform/ui/plain_labels.h"
 #include "platform/ui/route_overlay.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ struct Navigator::Entry
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent)
 {
+    // Every screen is shown under a navigator: its labels show outside text as it stands.
+    showLabelsAsPlainText();
 }
 
 Navigator::~Navigator()
