@@ -124,17 +124,29 @@ protected:
     {
         if (!m_card || !m_card->isVisible())
             return;
-        if (m_shadow.isNull())
-            m_shadow = shadowPatch();
         const QRect target = m_card->geometry().translated(0, kShadowOffsetY).adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
-        const QMargins corners(kShadowCorner, kShadowCorner, kShadowCorner, kShadowCorner);
+        // The nine pieces are stretched once per size of the card: each row that changes repaints
+        // the column under it, and stretching them again each time cost more than the rest of the
+        // repaint. Laid on a clear picture and then over the column, the pixels are the same.
+        if (m_shadow.size() != target.size()) {
+            QPixmap shadow(target.size());
+            shadow.fill(Qt::transparent);
+            QPainter p(&shadow);
+            const QMargins corners(kShadowCorner, kShadowCorner, kShadowCorner, kShadowCorner);
+            if (m_patch.isNull())
+                m_patch = shadowPatch();
+            qDrawBorderPixmap(&p, shadow.rect(), corners, m_patch);
+            p.end();
+            m_shadow = shadow;
+        }
         QPainter p(this);
-        qDrawBorderPixmap(&p, target, corners, m_shadow);
+        p.drawPixmap(target.topLeft(), m_shadow);
     }
 
 private:
     QWidget *m_card = nullptr;
-    QPixmap m_shadow;
+    QPixmap m_patch;  // the shadow of the smallest card, blurred once
+    QPixmap m_shadow; // the whole shadow at the card's size
 };
 
 namespace {
@@ -321,16 +333,9 @@ void SplashScreen::paintEvent(QPaintEvent *)
         p.fillRect(rect(), QColor(0xE8, 0xEE, 0xF3));
         return;
     }
-    // Scaled once per size, not on every repaint: each row that changes repaints the picture
-    // under it, and scaling the whole picture for each costs milliseconds.
-    const qreal ratio = devicePixelRatioF();
-    const QSize target = (QSizeF(size()) * ratio).toSize();
-    if (m_scaledBackground.size() != target) {
-        // The picture is a soft gradient, kept at half the common screen's size: it reads in a
-        // quarter of the time a full-size one takes, on the way to the first request, and
-        // stretched smoothly it looks the same.
-        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaledBackground.setDevicePixelRatio(ratio);
-    }
-    p.drawPixmap(0, 0, m_scaledBackground);
+    // The picture is a soft gradient kept at half the common screen's size (it reads in a quarter
+    // of the time a full-size one takes), stretched smoothly to the screen as it is painted: only
+    // what is repainted is stretched, and no copy of the whole screen's size is kept.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), m_background);
 }
