@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <qdrawutil.h>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,28 +124,40 @@ protected:
         if (!m_card || !m_card->isVisible())
             return;
         const QRect target = m_card->geometry().translated(0, kShadowOffsetY).adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
-        // The nine pieces are stretched once per size of the card: each row that changes repaints
-        // the column under it, and stretching them again each time cost more than the rest of the
-        // repaint. Laid on a clear picture and then over the column, the pixels are the same.
-        if (m_shadow.size() != target.size()) {
-            QPixmap shadow(target.size());
-            shadow.fill(Qt::transparent);
-            QPainter p(&shadow);
-            const QMargins corners(kShadowCorner, kShadowCorner, kShadowCorner, kShadowCorner);
-            if (m_patch.isNull())
-                m_patch = shadowPatch();
-            qDrawBorderPixmap(&p, shadow.rect(), corners, m_patch);
-            p.end();
-            m_shadow = shadow;
+        if (m_patch.isNull()) {
+            m_patch = shadowPatch();
+            const QRgb middle = m_patch.toImage().pixel(kShadowCorner, kShadowCorner);
+            m_middle = QColor::fromRgba(middle);
         }
+        // The nine pieces by hand: the corners as they are, the edges stretched along the card,
+        // and the middle, where the blur is one even shade, filled with that shade. Stretching a
+        // middle the size of the card for every repaint of a row cost more than the rest of it.
+        const int c = kShadowCorner;
+        const int side = m_patch.width();
+        const int w = target.width() - 2 * c;
+        const int h = target.height() - 2 * c;
         QPainter p(this);
-        p.drawPixmap(target.topLeft(), m_shadow);
+        const QPoint o = target.topLeft();
+        p.drawPixmap(o, m_patch, QRect(0, 0, c, c));
+        p.drawPixmap(o + QPoint(c + w, 0), m_patch, QRect(side - c, 0, c, c));
+        p.drawPixmap(o + QPoint(0, c + h), m_patch, QRect(0, side - c, c, c));
+        p.drawPixmap(o + QPoint(c + w, c + h), m_patch, QRect(side - c, side - c, c, c));
+        if (w > 0) {
+            p.drawPixmap(QRect(o + QPoint(c, 0), QSize(w, c)), m_patch, QRect(c, 0, side - 2 * c, c));
+            p.drawPixmap(QRect(o + QPoint(c, c + h), QSize(w, c)), m_patch, QRect(c, side - c, side - 2 * c, c));
+        }
+        if (h > 0) {
+            p.drawPixmap(QRect(o + QPoint(0, c), QSize(c, h)), m_patch, QRect(0, c, c, side - 2 * c));
+            p.drawPixmap(QRect(o + QPoint(c + w, c), QSize(c, h)), m_patch, QRect(side - c, c, c, side - 2 * c));
+        }
+        if (w > 0 && h > 0)
+            p.fillRect(QRect(o + QPoint(c, c), QSize(w, h)), m_middle);
     }
 
 private:
     QWidget *m_card = nullptr;
-    QPixmap m_patch;  // the shadow of the smallest card, blurred once
-    QPixmap m_shadow; // the whole shadow at the card's size
+    QPixmap m_patch; // the shadow of the smallest card, blurred once
+    QColor m_middle; // the even shade of its middle
 };
 
 namespace {
