@@ -129,14 +129,29 @@ protected:
             const QRgb middle = m_patch.toImage().pixel(kShadowCorner, kShadowCorner);
             m_middle = QColor::fromRgba(middle);
         }
-        // The nine pieces by hand: the corners as they are, the edges stretched along the card,
-        // and the middle, where the blur is one even shade, filled with that shade. Stretching a
-        // middle the size of the card for every repaint of a row cost more than the rest of it.
+        // Each row that changes repaints the column under it: the shadow is put together once per
+        // size of the card, and each repaint only lays it down.
+        if (m_shadow.size() != target.size()) {
+            QPixmap shadow(target.size());
+            shadow.fill(Qt::transparent);
+            QPainter p(&shadow);
+            drawPieces(p, shadow.rect());
+            p.end();
+            m_shadow = shadow;
+        }
+        QPainter p(this);
+        p.drawPixmap(target.topLeft(), m_shadow);
+    }
+
+private:
+    // The nine pieces: the corners as they are, the edges stretched along the card, and the
+    // middle, where the blur is one even shade, filled with that shade.
+    void drawPieces(QPainter &p, const QRect &target) const
+    {
         const int c = kShadowCorner;
         const int side = m_patch.width();
         const int w = target.width() - 2 * c;
         const int h = target.height() - 2 * c;
-        QPainter p(this);
         const QPoint o = target.topLeft();
         p.drawPixmap(o, m_patch, QRect(0, 0, c, c));
         p.drawPixmap(o + QPoint(c + w, 0), m_patch, QRect(side - c, 0, c, c));
@@ -156,8 +171,9 @@ protected:
 
 private:
     QWidget *m_card = nullptr;
-    QPixmap m_patch; // the shadow of the smallest card, blurred once
-    QColor m_middle; // the even shade of its middle
+    QPixmap m_patch;  // the shadow of the smallest card, blurred once
+    QColor m_middle;  // the even shade of its middle
+    QPixmap m_shadow; // the whole shadow at the card's size
 };
 
 namespace {
