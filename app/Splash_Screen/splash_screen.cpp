@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <qdrawutil.h>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -124,17 +123,57 @@ protected:
     {
         if (!m_card || !m_card->isVisible())
             return;
-        if (m_shadow.isNull())
-            m_shadow = shadowPatch();
         const QRect target = m_card->geometry().translated(0, kShadowOffsetY).adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
-        const QMargins corners(kShadowCorner, kShadowCorner, kShadowCorner, kShadowCorner);
+        if (m_patch.isNull()) {
+            m_patch = shadowPatch();
+            const QRgb middle = m_patch.toImage().pixel(kShadowCorner, kShadowCorner);
+            m_middle = QColor::fromRgba(middle);
+        }
+        // Each row that changes repaints the column under it: the shadow is put together once per
+        // size of the card, and each repaint only lays it down.
+        if (m_shadow.size() != target.size()) {
+            QPixmap shadow(target.size());
+            shadow.fill(Qt::transparent);
+            QPainter p(&shadow);
+            drawPieces(p, shadow.rect());
+            p.end();
+            m_shadow = shadow;
+        }
         QPainter p(this);
-        qDrawBorderPixmap(&p, target, corners, m_shadow);
+        p.drawPixmap(target.topLeft(), m_shadow);
+    }
+
+private:
+    // The nine pieces: the corners as they are, the edges stretched along the card, and the
+    // middle, where the blur is one even shade, filled with that shade.
+    void drawPieces(QPainter &p, const QRect &target) const
+    {
+        const int c = kShadowCorner;
+        const int side = m_patch.width();
+        const int w = target.width() - 2 * c;
+        const int h = target.height() - 2 * c;
+        const QPoint o = target.topLeft();
+        p.drawPixmap(o, m_patch, QRect(0, 0, c, c));
+        p.drawPixmap(o + QPoint(c + w, 0), m_patch, QRect(side - c, 0, c, c));
+        p.drawPixmap(o + QPoint(0, c + h), m_patch, QRect(0, side - c, c, c));
+        p.drawPixmap(o + QPoint(c + w, c + h), m_patch, QRect(side - c, side - c, c, c));
+        if (w > 0) {
+            p.drawPixmap(QRect(o + QPoint(c, 0), QSize(w, c)), m_patch, QRect(c, 0, side - 2 * c, c));
+            p.drawPixmap(QRect(o + QPoint(c, c + h), QSize(w, c)), m_patch, QRect(c, side - c, side - 2 * c, c));
+        }
+        if (h > 0) {
+            p.drawPixmap(QRect(o + QPoint(0, c), QSize(c, h)), m_patch, QRect(0, c, c, side - 2 * c));
+            p.drawPixmap(QRect(o + QPoint(c + w, c), QSize(c, h)), m_patch, QRect(side - c, c, c, side - 2 * c));
+        }
+        if (w > 0 && h > 0)
+            p.fillRect(QRect(o + QPoint(c, c), QSize(w, h)), m_middle);
     }
 
 private:
     QWidget *m_card = nullptr;
-    QPixmap m_shadow;
+    QPixmap m_patch;  // the shadow of the smallest card, blurred once
+    QColor m_middle;  // the even shade of its middle
+    QPixmap m_shadow; // the whole shadow at the card's size
 };
 
 namespace {
@@ -321,16 +360,9 @@ void SplashScreen::paintEvent(QPaintEvent *)
         p.fillRect(rect(), QColor(0xE8, 0xEE, 0xF3));
         return;
     }
-    // Scaled once per size, not on every repaint: each row that changes repaints the picture
-    // under it, and scaling the whole picture for each costs milliseconds.
-    const qreal ratio = devicePixelRatioF();
-    const QSize target = (QSizeF(size()) * ratio).toSize();
-    if (m_scaledBackground.size() != target) {
-        // The picture is a soft gradient, kept at half the common screen's size: it reads in a
-        // quarter of the time a full-size one takes, on the way to the first request, and
-        // stretched smoothly it looks the same.
-        m_scaledBackground = m_background.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaledBackground.setDevicePixelRatio(ratio);
-    }
-    p.drawPixmap(0, 0, m_scaledBackground);
+    // The picture is a soft gradient kept at half the common screen's size (it reads in a quarter
+    // of the time a full-size one takes), stretched smoothly to the screen as it is painted: only
+    // what is repainted is stretched, and no copy of the whole screen's size is kept.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), m_background);
 }

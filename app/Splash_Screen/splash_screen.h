@@ -53,7 +53,6 @@ private:
 
     SplashScreenState *m_state;
     QPixmap m_background;
-    QPixmap m_scaledBackground; // m_background at the screen's size
     QPixmap m_logo;
     QPixmap m_maker;
     QScrollArea *m_scroll = nullptr;

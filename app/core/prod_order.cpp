@@ -3,6 +3,8 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -52,13 +54,20 @@ qint64 codeOf(const Prods &prod)
 
 namespace {
 
-std::vector<qint64> codesOf(const RecordList<Prods> &list)
+// Stable by code: the position breaks ties, so a plain sort of (code, position) pairs gives the
+// same order as a stable sort by code, moving two numbers per product instead of its record.
+void sortByCodes(RecordList<Prods> &list, const std::vector<qint64> &codes)
 {
-    std::vector<qint64> codes;
-    codes.reserve(list.size());
-    for (const auto &prod : list)
-        codes.push_back(codeOf(*prod));
-    return codes;
+    std::vector<std::pair<qint64, std::uint32_t>> keyed;
+    keyed.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        keyed.emplace_back(codes[i], std::uint32_t(i));
+    std::sort(keyed.begin(), keyed.end());
+    RecordList<Prods> sorted;
+    sorted.reserve(list.size());
+    for (const auto &[code, position] : keyed)
+        sorted.push_back(std::move(list[position]));
+    list = std::move(sorted);
 }
 
 } // namespace
@@ -77,10 +86,9 @@ void CodeOrderCheck::add(const Prods &prod)
         return;
     try {
         const qint64 code = codeOf(prod);
-        if (m_any && code < m_last)
+        if (!m_codes.empty() && code < m_codes.back())
             m_sorted = false;
-        m_last = code;
-        m_any = true;
+        m_codes.push_back(code);
     } catch (...) {
         m_failure = std::current_exception();
     }
@@ -93,21 +101,25 @@ bool CodeOrderCheck::sorted() const
     return m_sorted;
 }
 
+void CodeOrderCheck::sort(RecordList<Prods> &list) const
+{
+    // A code that is not a whole number throws here, before anything moves.
+    if (sorted())
+        return;
+    if (list.size() != m_codes.size())
+        throw std::logic_error("CodeOrderCheck::sort: a list other than the one checked");
+    sortByCodes(list, m_codes);
+}
+
 void byCode(RecordList<Prods> &list)
 {
     if (list.size() < 2)
         return;
     // Every code is read before anything moves.
-    const std::vector<qint64> codes = codesOf(list);
-    if (std::is_sorted(codes.begin(), codes.end()))
-        return;
-    std::vector<std::pair<qint64, std::shared_ptr<const Prods>>> keyed;
-    keyed.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        keyed.emplace_back(codes[i], std::move(list[i]));
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        list[i] = std::move(keyed[i].second);
+    CodeOrderCheck check;
+    for (const auto &prod : list)
+        check.add(*prod);
+    check.sort(list);
 }
 
 void byDescricao(RecordList<Prods> &list)

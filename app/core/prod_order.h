@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <exception>
+#include <vector>
 
 namespace prod_order {
 
@@ -17,7 +18,8 @@ void byCode(RecordList<Prods> &list);
 bool isSortedByCode(const RecordList<Prods> &list);
 
 // The same answer, taken one product at a time while a list is read, so each code is read while
-// its product is still at hand.
+// its product is still at hand; the codes are kept, so that the list read can then be sorted
+// without reading them again.
 class CodeOrderCheck
 {
 public:
@@ -25,10 +27,11 @@ public:
     // Whether every product added came in code order; throws the FormatError of the first code
     // that was not a whole number.
     bool sorted() const;
+    // Sorts `list`, the products added in the order they were added, as byCode does.
+    void sort(RecordList<Prods> &list) const;
 
 private:
-    qint64 m_last = 0;
-    bool m_any = false;
+    std::vector<qint64> m_codes;
     bool m_sorted = true;
     std::exception_ptr m_failure;
 };

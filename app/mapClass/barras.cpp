@@ -1,25 +1,19 @@
 #include "mapClass/barras.h"
 
-namespace {
-
-template<typename Row>
-Barras readBarras(const Row &value)
+Barras Barras::fromJson(const platform::JsonValue &value)
 {
     const auto &row = rules::row(value);
     return Barras{
-        .codigoBarras = rules::orDefault(row, u"CODIGO_BARRAS"),
-        .codProd = rules::orDefault(row, u"COD_PROD"),
+        .codigoBarras = TextField(rules::orDefault(row, u"CODIGO_BARRAS")),
+        .codProd = TextField(rules::orDefault(row, u"COD_PROD")),
     };
 }
 
-} // namespace
-
-Barras Barras::fromJson(const platform::JsonValue &value)
+Barras Barras::fromJson(const platform::JsonRow &value, TextStore &store)
 {
-    return readBarras(value);
-}
-
-Barras Barras::fromJson(const platform::JsonRow &row)
-{
-    return readBarras(row);
+    const auto &row = rules::row(value);
+    return Barras{
+        .codigoBarras = rules::orDefault(row, u"CODIGO_BARRAS", store),
+        .codProd = rules::orDefault(row, u"COD_PROD", store),
+    };
 }

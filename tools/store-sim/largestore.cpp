@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 namespace storesim {
 
@@ -47,17 +48,17 @@ std::string money(double value)
     return QString::number(value, 'f', 2).toStdString();
 }
 
-// A category picture about the size of a shop's own photo (a few tens of kilobytes of PNG), so that
-// loading and decoding the category list costs what it costs in a real store.
+// A category picture of its own per category, about the size of a shop's tile photo once saved
+// for the screen (a few kilobytes of PNG): each one decodes on its own, as in a real store.
 std::string categoryPicture(Sequence &random, int index)
 {
-    constexpr int side = 160;
+    constexpr int side = 40;
     QImage image(side, side, QImage::Format_RGB32);
     const int hue = (index * 37) % 360;
     for (int y = 0; y < side; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < side; ++x) {
-            const QColor colour = QColor::fromHsv(hue, 80 + (x + y) * 100 / (2 * side), 140 + random.below(100));
+            const QColor colour = QColor::fromHsv(hue, 80 + (x + y) * 100 / (2 * side), 160 + random.below(32));
             line[x] = colour.rgb();
         }
     }
@@ -66,6 +67,15 @@ std::string categoryPicture(Sequence &random, int index)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png.toBase64().toStdString();
+}
+
+// A fingerprint template as the readers store it: a few hundred bytes, in Base64.
+std::string fingerprintTemplate(Sequence &random)
+{
+    QByteArray bytes(384, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.next() & 0xff);
+    return bytes.toBase64().toStdString();
 }
 
 const std::array secoes = {"PADARIA", "BEBIDAS", "FRIOS E LATICÍNIOS", "HORTIFRUTI", "AÇOUGUE", "MERCEARIA",
@@ -77,20 +87,40 @@ const std::array secoes = {"PADARIA", "BEBIDAS", "FRIOS E LATICÍNIOS", "HORTIFR
 
 Seed makeLargeStore(const Seed &base, int produtos, int comandas)
 {
+    constexpr int categoriasDaLoja = 200;
+    constexpr int funcionariosDaLoja = 300;
     Seed seed;
-    seed.funcionarios = base.funcionarios;
     Sequence random;
+    // The base's employees, then more made from them with codes, names and badges of their own.
+    seed.funcionarios = base.funcionarios;
+    for (int i = int(base.funcionarios.size()); i < funcionariosDaLoja && !base.funcionarios.empty(); ++i) {
+        Json funcionario = base.funcionarios[size_t(i) % base.funcionarios.size()];
+        const std::string codigo = std::to_string(i + 1);
+        funcionario["COD_FUNC"] = codigo;
+        funcionario["CODIGO"] = codigo;
+        funcionario["NOME"] = QStringLiteral("%1 %2").arg(QString::fromUtf8(nomes[size_t(i) % nomes.size()]).toUpper()).arg(i + 1).toStdString();
+        funcionario["CODIGO_BARRAS"] = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')).toStdString();
+        seed.funcionarios.push_back(std::move(funcionario));
+    }
     seed.categorias = Json::array();
-    for (int i = 0; i < int(secoes.size()); ++i) {
+    for (int i = 0; i < categoriasDaLoja; ++i) {
         Json categoria = Json::object();
+        const std::string secao = secoes[size_t(i) % secoes.size()];
         categoria["COD_CATEGORIA"] = std::to_string(i + 1);
-        categoria["DESCRICAO"] = secoes[size_t(i)];
+        categoria["DESCRICAO"] = i < int(secoes.size()) ? secao : secao + " " + std::to_string(i / int(secoes.size()) + 1);
         categoria["ORDEM"] = std::to_string(i + 1);
         categoria["CHK_ATIVO"] = "T";
         categoria["IMAGEM_BASE64"] = categoryPicture(random, i);
         seed.categorias.push_back(std::move(categoria));
     }
-    seed.digitais = base.digitais;
+    // One enrolled finger per employee.
+    seed.digitais = Json::array();
+    for (const Json &funcionario : seed.funcionarios) {
+        Json digital = Json::object();
+        digital["COD_FUN"] = funcionario.value("COD_FUNC", std::string("0"));
+        digital["TEMPLATE"] = fingerprintTemplate(random);
+        seed.digitais.push_back(std::move(digital));
+    }
     seed.observacoes = base.observacoes;
     seed.configuracao = base.configuracao;
     seed.configMobile = base.configMobile;
@@ -115,13 +145,15 @@ Seed makeLargeStore(const Seed &base, int produtos, int comandas)
         row["cod_depart"] = std::to_string(departamento);
         row["cod_subdepart"] = std::to_string(departamento * 10 + random.below(3) + 1);
         row["cat_descricao"] = categoria >= 0 ? seed.categorias[size_t(categoria)].value("DESCRICAO", std::string()) : std::string();
-        if (porQuilo) {
+        // Half the products sold by weight have a tare: about 5,000.
+        if (porQuilo && random.below(2) == 0) {
             Json tara = Json::object();
             tara["cod_prod"] = std::to_string(code);
             tara["vlr_tara"] = QString::number(0.005 * (1 + random.below(6)), 'f', 3).toStdString();
             seed.taras.push_back(std::move(tara));
         }
-        if (code % 10 == 0) {
+        // Two products in five have a second barcode: 20,000 linked barcodes.
+        if (code % 5 < 2) {
             Json barra = Json::object();
             barra["CODIGO_BARRAS"] = ean13(780000000000LL + code).toStdString();
             barra["COD_PROD"] = std::to_string(code);
@@ -177,6 +209,9 @@ Seed makeLargeStore(const Seed &base, int produtos, int comandas)
         comanda["itens"] = std::move(itens);
         seed.comandas.push_back(std::move(comanda));
     }
+    // A store answers its products in the order they were registered and edited, not by code.
+    for (std::size_t i = seed.produtos.size(); i > 1; --i)
+        std::swap(seed.produtos[i - 1], seed.produtos[std::size_t(random.below(int(i)))]);
     return seed;
 }
 

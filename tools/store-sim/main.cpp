@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Database segment (default T)."),
                                    QStringLiteral("SEGMENT"), QStringLiteral("T"));
     const QCommandLineOption generateLarge(QStringLiteral("generate-large"),
-                                           QStringLiteral("Write a large store (50,000 products, 500 open comandas) to FILE and exit."),
+                                           QStringLiteral("Write a large store (50,000 products, 200 pictured categories, 300 employees, 500 open comandas) to FILE and exit."),
                                            QStringLiteral("FILE"));
     parser.addOptions({port, seedFile, credentials, clockOffset, banco, generateLarge});
     parser.process(app);

@@ -41,7 +41,7 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
         inOrder = order.sorted();
         if (!inOrder) {
             loaded = *fresh;
-            prod_order::byCode(*loaded);
+            order.sort(*loaded);
         }
     } catch (...) {
         // The settings' load is all or nothing.
