@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -198,9 +197,12 @@ void HandleBizerbaCall(const MethodCall &call, const MethodReply &reply)
     } else if (method == QLatin1String("labelGetLayout")) {
         reply.success(QString::fromUtf8(Utf16ToUtf8(LabelLayoutPath())));
     } else if (method == QLatin1String("labelSetLayout")) {
-        if (!WriteSettingString(QStringLiteral("LabelLayout"), ReadTextArgument(args, QStringLiteral("path"))))
-            std::fprintf(stderr, "[bizerba] the label layout could not be stored\n");
-        reply.success();
+        // A layout that was not stored must not look stored: the settings page keeps showing the
+        // old one.
+        if (WriteSettingString(QStringLiteral("LabelLayout"), ReadTextArgument(args, QStringLiteral("path"))))
+            reply.success();
+        else
+            reply.error(QStringLiteral("printer"), QStringLiteral("Falha ao gravar layout da etiqueta no registro"));
     } else if (method == QLatin1String("labelPickLayout")) {
         const QString path = pickFile(LayoutFilter, QStringLiteral("Escolher layout da etiqueta"));
         reply.success(QString::fromUtf8(Utf8FromUtf16(path)));

@@ -4,12 +4,14 @@
 #include "platform/errors.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QPointer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -60,8 +62,52 @@ bool transferBroke(QNetworkReply::NetworkError error)
         return false;
     if (error < QNetworkReply::ContentAccessDenied) // connection, TLS and proxy failures
         return true;
-    return error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError;
+    // A write whose connection broke and that SentOnce kept from going out again.
+    return error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError
+           || error == QNetworkReply::ContentReSendError;
 }
+
+// The body of a POST, given to the network layer once. When a connection drops before the
+// answer, Qt's HTTP stack rewinds the body and sends the request again by itself; the store's
+// writes carry no request id, so a write sent twice is done twice (an item added twice). Once any
+// of this body has been read it cannot be rewound: the second sending fails instead, and the
+// caller learns that the answer was lost.
+class SentOnce : public QIODevice
+{
+public:
+    SentOnce(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_data.size(); }
+    bool seek(qint64 position) override
+    {
+        if (m_started && position != pos())
+            return false;
+        return QIODevice::seek(position);
+    }
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, m_data.size() - pos());
+        if (count <= 0)
+            return 0;
+        m_started = true;
+        std::memcpy(data, m_data.constData() + pos(), std::size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    bool m_started = false;
+};
 
 } // namespace
 
@@ -169,7 +215,15 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         std::rethrow_exception(scope->reason());
 
     Lane &lane = freestLane();
-    std::unique_ptr<QNetworkReply> reply(verb == "GET" ? lane.manager->get(request) : lane.manager->post(request, body));
+    std::unique_ptr<QNetworkReply> reply;
+    if (verb == "GET") {
+        reply.reset(lane.manager->get(request));
+    } else {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        auto *once = new SentOnce(std::move(body), nullptr);
+        reply.reset(lane.manager->post(request, once));
+        once->setParent(reply.get());
+    }
     ++lane.inFlight;
     QPointer<QNetworkReply> guard(reply.get());
     const quint64 hook = scope ? scope->onCancel([guard] {

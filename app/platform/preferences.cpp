@@ -1,6 +1,7 @@
 #include "platform/preferences.h"
 
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/folders.h"
 #include "platform/json.h"
 
@@ -26,24 +27,46 @@ void Preferences::ensureLoaded() const
     if (m_loaded)
         return;
     m_loaded = true;
+    m_damagedInPlace = false;
     m_values.clear();
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return;
     try {
         const JsonValue root = parseJson(file.readAll());
+        if (!root.isObject())
+            throw TypeError(QStringLiteral("o arquivo de preferências não é um objeto JSON"));
         for (const auto &[key, value] : root.members()) {
-            if (value.isString())
+            if (value.isString()) {
                 m_values.insert(key, value.text());
-            else if (value.isBool())
+            } else if (value.isBool()) {
                 m_values.insert(key, value.toBool());
-            else if (value.isNumber())
-                m_values.insert(key, qint64(value.text().toLongLong()));
+            } else if (value.isNumber()) {
+                // A whole number is an integer; any other keeps its kind, so a reader of integers
+                // sees a value of another type instead of a made-up 0.
+                bool whole = false;
+                const qint64 integer = value.text().toLongLong(&whole);
+                if (whole)
+                    m_values.insert(key, integer);
+                else
+                    m_values.insert(key, value.text().toDouble());
+            }
         }
     } catch (const std::exception &error) {
-        // A damaged store must not stop the terminal: start from empty preferences.
-        console(QStringLiteral("[Preferences] arquivo de preferências ilegível, ignorado: ") + QString::fromUtf8(error.what()));
+        // A damaged store must not stop the terminal: start from empty preferences, but keep the
+        // file (tag links, printer choice, credentials) for whoever can mend it.
+        file.close();
         m_values.clear();
+        const QString aside = filePath() + QStringLiteral(".bad");
+        QFile::remove(aside);
+        if (QFile::rename(filePath(), aside)) {
+            console(QStringLiteral("[Preferences] arquivo de preferências ilegível, guardado em ") + aside
+                    + QStringLiteral("; começando sem preferências: ") + QString::fromUtf8(error.what()));
+        } else {
+            m_damagedInPlace = true;
+            console(QStringLiteral("[Preferences] arquivo de preferências ilegível e não movido, nada será gravado nele: ")
+                    + QString::fromUtf8(error.what()));
+        }
     }
 }
 
@@ -58,9 +81,13 @@ bool Preferences::write() const
             root[key.toStdString()] = text->toStdString();
         else if (const auto *number = std::get_if<qint64>(&value))
             root[key.toStdString()] = *number;
+        else if (const auto *fraction = std::get_if<double>(&value))
+            root[key.toStdString()] = *fraction;
         else
             root[key.toStdString()] = std::get<bool>(value);
     }
+    if (m_damagedInPlace)
+        return false;
     QDir().mkpath(Folders::appSupport());
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly))

@@ -1,6 +1,8 @@
 #pragma once
 // Key-value preferences (texts, integers, booleans), held in memory and written through to
-// "preferences.json" in the application-support folder on every change.
+// "preferences.json" in the application-support folder on every change. A number that is not a
+// whole one (500.5, 1e12) is kept as such: no getter reads it, and it is written back as it was.
+// A file that cannot be read is moved aside to "preferences.json.bad" before anything is written.
 
 #include <QHash>
 #include <QString>
@@ -32,13 +34,15 @@ public:
     void reload();
 
 private:
-    using Value = std::variant<QString, qint64, bool>;
+    using Value = std::variant<QString, qint64, bool, double>;
     Preferences() = default;
     void ensureLoaded() const;
     bool write() const;
     QString filePath() const;
 
     mutable bool m_loaded = false;
+    // The damaged file could not be moved aside: writing would lose it.
+    mutable bool m_damagedInPlace = false;
     mutable QHash<QString, Value> m_values;
 };
 

@@ -156,6 +156,8 @@ void record(JournalEntry entry)
         if (file.open(QIODevice::Append))
             file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
     }
+    if (g_journal.size() >= kJournalLimit)
+        g_journal.erase(g_journal.begin(), g_journal.begin() + std::ptrdiff_t(kJournalLimit / 2));
     g_journal.push_back(std::move(entry));
 }
 

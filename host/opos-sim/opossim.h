@@ -29,6 +29,10 @@ struct JournalEntry
     qint32 result = 0; // the method's result code
 };
 
+// The latest calls, oldest first. Memory holds at most kJournalLimit of them (a scale polled for a
+// day would otherwise keep every poll): past it the oldest half is let go. The script's journal
+// file keeps every call.
+inline constexpr std::size_t kJournalLimit = 4096;
 const std::vector<JournalEntry> &Journal();
 void ClearJournal();
 // An entry's arguments as one line of text, e.g. `DirectIO(I4 4, I4& 0, BSTR& "x")`.

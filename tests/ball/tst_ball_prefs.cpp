@@ -55,6 +55,11 @@ private slots:
         // A value of another type stops the load there: the first stays read, the rest untouched.
         QTest::newRow("wrong-typed second key") << QByteArray(R"({"ballIntervaloMs":700,"ballLeiturasEstaveis":"4","ballToleranciaG":9,"ballHistereseG":40})")
                                                 << QList<int>{700, 7, 7, 7};
+        // A number that is not a whole one is of another type too, not a 0 clamped up to 300.
+        QTest::newRow("wrong-typed fraction") << QByteArray(R"({"ballIntervaloMs":500.5,"ballLeiturasEstaveis":4})")
+                                              << QList<int>{500, 7, 7, 7};
+        QTest::newRow("wrong-typed exponent") << QByteArray(R"({"ballIntervaloMs":800,"ballLeiturasEstaveis":1e12})")
+                                              << QList<int>{800, 7, 7, 7};
     }
 
     void loadClamps()

@@ -146,7 +146,8 @@ void TestBizerbaChannel::unwritableSettings()
     ChannelFixture fixture;
     QCOMPARE(fixture.call("setBizerbaMode", ValueMap{{"enabled", true}}),
              MethodResult::error("mode", QStringLiteral("Falha ao gravar modo Bizerba no registro")));
-    QCOMPARE(fixture.call("labelSetLayout", ValueMap{{"path", "/a.xml"}}), MethodResult::success());
+    QCOMPARE(fixture.call("labelSetLayout", ValueMap{{"path", "/a.xml"}}),
+             MethodResult::error("printer", QStringLiteral("Falha ao gravar layout da etiqueta no registro")));
     qunsetenv("QUILLO_APP_SUPPORT_DIR");
 }
 

@@ -50,6 +50,7 @@ private slots:
     void labelStopsAtTheFirstFailure();
     void printerRefusesBadCommands();
     void spooledLabelReadsBack();
+    void journalInMemoryIsBounded();
 };
 
 void TestOposDriver::failureTexts_data()
@@ -312,4 +313,31 @@ void TestOposDriver::spooledLabelReadsBack()
 }
 
 QTEST_MAIN(TestOposDriver)
+// Weighing for hours must not grow the process by every poll: memory keeps the latest calls, the
+// journal file all of them.
+void TestOposDriver::journalInMemoryIsBounded()
+{
+    SupportFolder folder;
+    const QString journal = folder.path("journal.jsonl");
+    SimFixture sim(QJsonObject{{"journal", journal}});
+    OposDriver driver;
+    QCOMPARE(driver.ConnectScale(), QByteArray());
+    const std::size_t connectCalls = opossim::Journal().size();
+    qint32 weight = -1;
+    QCOMPARE(driver.ReadWeight(&weight), QByteArray());
+    const std::size_t perPoll = opossim::Journal().size() - connectCalls;
+    QVERIFY(perPoll > 0);
+    const QStringList firstPoll = SimFixture::lines(connectCalls);
+    const std::size_t polls = 3 * opossim::kJournalLimit / perPoll;
+    for (std::size_t i = 1; i < polls; ++i)
+        QCOMPARE(driver.ReadWeight(&weight), QByteArray());
+    QVERIFY(opossim::Journal().size() <= opossim::kJournalLimit);
+    QVERIFY(opossim::Journal().size() >= opossim::kJournalLimit / 2);
+    // Memory ends with the calls of the last poll.
+    QCOMPARE(SimFixture::lines(opossim::Journal().size() - perPoll), firstPoll);
+    QFile lines(journal);
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    QCOMPARE(std::size_t(lines.readAll().count('\n')), connectCalls + perPoll * polls);
+}
+
 #include "tst_oposdriver.moc"

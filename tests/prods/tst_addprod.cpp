@@ -7,6 +7,7 @@
 #include "Screens/main_screen.h"
 #include "Screens/prods_screen.h"
 #include "Widgets/keyboard.h"
+#include "core/services/comanda_insert.h"
 #include "core/services/server_clock.h"
 
 #include <QLabel>
@@ -33,6 +34,8 @@ private slots:
     void replies();
     void oneInsertPerConfirmation_data();
     void oneInsertPerConfirmation();
+    void lostAnswer_data();
+    void lostAnswer();
     void stackedScreensKeepTheirOwn();
     void inicioFromAddProductClosesTheComanda();
     void screenshot();
@@ -40,6 +43,13 @@ private slots:
 private:
     AddProd_Screen *open(ShellWindow &ui, const QString &code, const QString &quantity = QStringLiteral("1"));
     QStringList inserts() { return bodiesOf(m_sim, QStringLiteral("func_InserirComanda")); }
+    QStringList itemReads() { return bodiesOf(m_sim, QStringLiteral("func_MostrarComandasItens")); }
+    // The lines of comanda 12 on the server, read past the terminal.
+    storesim::Json lines()
+    {
+        const QByteArray body = m_sim.get(QStringLiteral("/datasnap/rest/tvesmar/func_MostrarComandasItens/T/12")).body;
+        return storesim::Json::parse(body.toStdString(), nullptr, false);
+    }
 
     QTemporaryDir m_support;
     StoreSimFixture m_sim{seedArguments()};
@@ -279,8 +289,8 @@ void TestAddProd::replies()
     AddProd_Screen *screen = open(ui, QStringLiteral("7"), QStringLiteral("2"));
     QPointer<AddProd_Screen> guard = screen;
     screen->confirmButton()->click();
-    // A dropped connection makes the network layer send the POST again by itself (the HTTP
-    // client's business, not this screen's): only one confirmation is asked of the server here.
+    // A dropped connection leaves the outcome unknown: the comanda is read again and, the line
+    // not being there, the failure is shown.
     QTRY_VERIFY(!inserts().isEmpty());
     if (fault.hang) {
         ui.settle();
@@ -337,6 +347,79 @@ void TestAddProd::oneInsertPerConfirmation()
     QTRY_VERIFY(!guard);
     QCOMPARE(inserts().size(), 1);
     QCOMPARE(LocalCmd::qtdeItens, 2);
+}
+
+void TestAddProd::lostAnswer_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("lands"); // the server adds the line
+    QTest::newRow("answered") << "none" << true;
+    QTest::newRow("added, then the connection dropped") << "dropAfterApply" << true;
+    QTest::newRow("added, answer cut in the middle") << "dropMidBody" << true;
+    QTest::newRow("added, answer after the time-out") << "late" << true;
+    QTest::newRow("dropped before the insert") << "drop" << false;
+}
+
+void TestAddProd::lostAnswer()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, lands);
+    StoreSimFault fault;
+    fault.dropAfterApply = kind == QLatin1String("dropAfterApply");
+    fault.dropMidBody = kind == QLatin1String("dropMidBody");
+    fault.drop = kind == QLatin1String("drop");
+    if (kind == QLatin1String("late"))
+        fault.delayMs = 20000;
+    ShellWindow ui;
+    // An earlier line of the same product and quantity: the check after a lost answer must not
+    // take it for the new one.
+    ComandaInsert earlier;
+    earlier.numComanda = 12;
+    earlier.mesa = 4;
+    earlier.product = *product(QStringLiteral("7"));
+    earlier.quantidade = QStringLiteral("2");
+    ordered_json earlierBody = earlier.body();
+    earlierBody[1][0]["DATA"] = earlierBody[1][0]["HORA"] = "01-01-2020 08:00:00";
+    const QString insertPath = QStringLiteral("/datasnap/rest/tvesmar/func_InserirComanda/T");
+    QCOMPARE(m_sim.post(insertPath, QByteArray::fromStdString(earlierBody.dump())).body, QByteArray(R"({"result":["777"]})"));
+    QCOMPARE(m_sim.send("DELETE", QStringLiteral("/__sim/requests"), {}, false).status, 200);
+    if (kind != QLatin1String("none"))
+        QVERIFY(m_sim.setFault(QStringLiteral("func_InserirComanda"), fault));
+    AddProd_Screen *screen = open(ui, QStringLiteral("7"), QStringLiteral("2"));
+    QPointer<AddProd_Screen> guard = screen;
+    const storesim::Json before = lines();
+    QVERIFY(before.is_array());
+    const qsizetype readsBefore = itemReads().size();
+    screen->confirmButton()->click();
+    QTRY_COMPARE(inserts().size(), 1);
+    if (kind == QLatin1String("late")) {
+        ui.settle();
+        QVERIFY(guard);
+        QVERIFY(!screen->liberado());
+        ui.clock.advance(15000);
+    }
+    if (lands) {
+        // Counted as added, once: the screen closes as after a plain success.
+        QTRY_VERIFY(!guard);
+        QCOMPARE(LocalCmd::qtdeItens, 2);
+    } else {
+        QTRY_VERIFY(screen->liberado());
+        QTRY_COMPARE(topDialogText(ui), QString::fromUtf8(AddProd_Screen::kFalhaServidor));
+        QCOMPARE(LocalCmd::qtdeItens, 1);
+    }
+    // The network layer sent the write once, whatever happened to its connection.
+    QCOMPARE(inserts().size(), 1);
+    // The comanda is read again only when no answer told how the insert went.
+    QCOMPARE(itemReads().size() - readsBefore, kind == QLatin1String("none") ? 0 : 1);
+    const storesim::Json after = lines();
+    QCOMPARE(after.size(), before.size() + (lands ? 1 : 0));
+    QVERIFY(m_sim.clearFaults());
+    if (!lands) {
+        ui.navigator->pop();
+        screen->confirmButton()->click();
+        QTRY_VERIFY(!guard);
+        QCOMPARE(lines().size(), before.size() + 1);
+    }
 }
 
 void TestAddProd::stackedScreensKeepTheirOwn()

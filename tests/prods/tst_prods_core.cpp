@@ -55,6 +55,8 @@ private slots:
     void tables();
     void judge_data();
     void judge();
+    void lineOfALostInsert_data();
+    void lineOfALostInsert();
 };
 
 void TestProdsCore::number_data()
@@ -232,6 +234,55 @@ void TestProdsCore::judge()
     const ComandaInsert::Outcome outcome = ComandaInsert::judge(reply);
     QCOMPARE(outcome.ok, ok);
     QCOMPARE(outcome.message.value_or(QStringLiteral("-")), message);
+}
+
+void TestProdsCore::lineOfALostInsert_data()
+{
+    // A row of the comanda as read back after an insert whose answer was lost, against the item
+    // posted: product 7, quantity "2", observations "SEM SAL", employee 12, stamped 16-12-2026 09:15:42.
+    QTest::addColumn<QString>("codProd");
+    QTest::addColumn<QString>("qtde");
+    QTest::addColumn<QString>("obs");
+    QTest::addColumn<QString>("codVend");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<bool>("isLine");
+    QTest::newRow("date and time split") << "7" << "2" << "SEM SAL" << "12" << "16/12/2026" << "09:15:42" << true;
+    QTest::newRow("time kept as sent") << "7" << "2" << "SEM SAL" << "12" << "16/12/2026" << "16-12-2026 09:15:42" << true;
+    QTest::newRow("ISO date") << "7" << "2.000" << "SEM SAL" << "12" << "2026-12-16" << "09:15:42" << true;
+    QTest::newRow("one second earlier") << "7" << "2" << "SEM SAL" << "12" << "16/12/2026" << "09:15:41" << false;
+    QTest::newRow("another day") << "7" << "2" << "SEM SAL" << "12" << "15/12/2026" << "09:15:42" << false;
+    QTest::newRow("another product") << "70" << "2" << "SEM SAL" << "12" << "16/12/2026" << "09:15:42" << false;
+    QTest::newRow("another quantity") << "7" << "3" << "SEM SAL" << "12" << "16/12/2026" << "09:15:42" << false;
+    QTest::newRow("no observations") << "7" << "2" << "" << "12" << "16/12/2026" << "09:15:42" << false;
+    QTest::newRow("another employee") << "7" << "2" << "SEM SAL" << "2" << "16/12/2026" << "09:15:42" << false;
+    QTest::newRow("time unreadable") << "7" << "2" << "SEM SAL" << "12" << "16/12/2026" << "9h15" << false;
+}
+
+void TestProdsCore::lineOfALostInsert()
+{
+    QFETCH(QString, codProd);
+    QFETCH(QString, qtde);
+    QFETCH(QString, obs);
+    QFETCH(QString, codVend);
+    QFETCH(QString, data);
+    QFETCH(QString, hora);
+    QFETCH(bool, isLine);
+    nlohmann::ordered_json item = nlohmann::ordered_json::object();
+    item["NUM_COMANDA"] = "12";
+    item["DATA"] = item["HORA"] = "16-12-2026 09:15:42";
+    item["COD_PROD"] = "7";
+    item["VLR_QTDE"] = "2";
+    item["OBS"] = "SEM SAL";
+    item["COD_VEND"] = 12;
+    CmdProds row;
+    row.codProd = codProd;
+    row.vlrQtde = qtde;
+    row.obs = obs;
+    row.codVend = codVend;
+    row.data = data;
+    row.hora = hora;
+    QCOMPARE(ComandaInsert::isLineOf(item, row), isLine);
 }
 
 QTEST_GUILESS_MAIN(TestProdsCore)

@@ -3,6 +3,7 @@
 #include "simtestjson.h"
 #include "storesimfixture.h"
 
+#include <QTcpSocket>
 #include <QtTest>
 
 using storesim::Json;
@@ -63,6 +64,7 @@ private slots:
     void malformedBodies_data();
     void malformedBodies();
     void resetRestoresTheSeed();
+    void insertAppliedThenDropped();
 
 private:
     Json openComanda(int numero);
@@ -250,4 +252,26 @@ void TestSimOrders::resetRestoresTheSeed()
 }
 
 QTEST_GUILESS_MAIN(TestSimOrders)
+void TestSimOrders::insertAppliedThenDropped()
+{
+    StoreSimFault fault;
+    fault.dropAfterApply = true;
+    QVERIFY(m_sim.setFault(QStringLiteral("func_InserirComanda"), fault));
+    // A bare socket: Qt's network layer would send the POST again by itself on the drop.
+    const QByteArray body = insertBody(77, 3, "149", "2", "26.20", "52.4");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_sim.port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("POST " + (base + "func_InserirComanda/T").toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nauthorization: "
+                 + m_sim.authorization() + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+                 + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(socket.readAll(), QByteArray());
+    QCOMPARE(m_sim.requests().back()["outcome"], Json("dropped"));
+    // The store did the work all the same.
+    const Json rows = items(77);
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(text(rows[0]["COD_PROD"]), QStringLiteral("149"));
+}
+
 #include "tst_simorders.moc"

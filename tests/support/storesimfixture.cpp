@@ -165,6 +165,7 @@ bool StoreSimFixture::setFault(const QString &function, const StoreSimFault &fau
     json["hang"] = fault.hang;
     json["drop"] = fault.drop;
     json["dropMidBody"] = fault.dropMidBody;
+    json["dropAfterApply"] = fault.dropAfterApply;
     if (fault.failAtRow)
         json["failAtRow"] = *fault.failAtRow;
     return send("POST", QStringLiteral("/__sim/faults"), compact(json), false).status == 200;

@@ -22,6 +22,7 @@ struct StoreSimFault
     bool hang = false;                     // never answer
     bool drop = false;                     // close the connection without an answer
     bool dropMidBody = false;              // send the head and half the body, then close
+    bool dropAfterApply = false;           // run the function, then close without an answer
     std::optional<int> failAtRow;          // a catalogue write applies the rows before this one, then fails
 };
 

@@ -9,6 +9,15 @@ namespace {
 // A command line is short; a peer sending more without a line break is not a controller.
 constexpr qsizetype kMaxLine = 256;
 
+// Ends a peer that is not a controller: nothing more it sent is read.
+void refuse(QLocalSocket *client, const QByteArray &answer)
+{
+    QObject::disconnect(client, &QLocalSocket::readyRead, nullptr, nullptr);
+    client->readAll();
+    client->write(answer);
+    client->disconnectFromServer();
+}
+
 } // namespace
 
 QString selectedName()
@@ -41,17 +50,28 @@ bool ControlServer::listen(const QString &socket)
 void ControlServer::serve(QLocalSocket *client)
 {
     connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    if (m_clients >= kMaxClients) {
+        refuse(client, "erro: conexões demais\n");
+        return;
+    }
+    ++m_clients;
+    connect(client, &QLocalSocket::disconnected, this, [this] { --m_clients; });
     connect(client, &QLocalSocket::readyRead, client, [this, client] {
         while (client->canReadLine()) {
-            const QString line = QString::fromUtf8(client->readLine(kMaxLine + 1)).trimmed();
+            // At most one byte past the longest line and its break: a longer line is refused as a
+            // whole, so no part of it runs as a command of its own.
+            const QByteArray raw = client->readLine(kMaxLine + 2);
+            if (!raw.endsWith('\n') || raw.size() > kMaxLine + 1) {
+                refuse(client, "erro: linha longa demais\n");
+                return;
+            }
+            const QString line = QString::fromUtf8(raw).trimmed();
             const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             const QString answer = words.isEmpty() ? QStringLiteral("erro: comando vazio") : m_handler(words);
             client->write(answer.toUtf8() + '\n');
         }
-        if (client->bytesAvailable() > kMaxLine) {
-            client->write("erro: linha longa demais\n");
-            client->disconnectFromServer();
-        }
+        if (client->bytesAvailable() > kMaxLine)
+            refuse(client, "erro: linha longa demais\n");
     });
 }
 

@@ -28,6 +28,9 @@ public:
 
     explicit ControlServer(Handler handler, QObject *parent = nullptr);
 
+    // Controllers connected at once; more are turned away.
+    static constexpr int kMaxClients = 8;
+
     // Listens on `socket`, replacing a stale socket of an earlier run. False, with the reason in
     // errorString(), when it cannot.
     bool listen(const QString &socket);
@@ -39,6 +42,7 @@ private:
 
     Handler m_handler;
     QLocalServer m_server;
+    int m_clients = 0;
 };
 
 } // namespace fake_devices

@@ -29,6 +29,7 @@ Json FaultTable::toJson() const
         entry["hang"] = fault.hang;
         entry["drop"] = fault.drop;
         entry["dropMidBody"] = fault.dropMidBody;
+        entry["dropAfterApply"] = fault.dropAfterApply;
         if (fault.failAtRow)
             entry["failAtRow"] = *fault.failAtRow;
         list.push_back(std::move(entry));
@@ -65,6 +66,8 @@ std::optional<std::pair<QString, Fault>> parseFault(const Json &json, QString *e
             fault.drop = value.get<bool>();
         } else if (key == "dropMidBody" && value.is_boolean()) {
             fault.dropMidBody = value.get<bool>();
+        } else if (key == "dropAfterApply" && value.is_boolean()) {
+            fault.dropAfterApply = value.get<bool>();
         } else if (key == "failAtRow" && value.is_number_integer() && value.get<qint64>() >= 1 && value.get<qint64>() <= 1000000) {
             fault.failAtRow = value.get<int>();
         } else {
@@ -72,8 +75,8 @@ std::optional<std::pair<QString, Fault>> parseFault(const Json &json, QString *e
             return std::nullopt;
         }
     }
-    if (int(fault.hang) + int(fault.drop) + int(fault.dropMidBody) > 1) {
-        *error = QStringLiteral("\"hang\", \"drop\" and \"dropMidBody\" exclude each other");
+    if (int(fault.hang) + int(fault.drop) + int(fault.dropMidBody) + int(fault.dropAfterApply) > 1) {
+        *error = QStringLiteral("\"hang\", \"drop\", \"dropMidBody\" and \"dropAfterApply\" exclude each other");
         return std::nullopt;
     }
     return std::pair{QString::fromStdString(function->get<std::string>()), fault};

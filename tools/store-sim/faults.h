@@ -20,6 +20,7 @@ struct Fault
     bool hang = false;                      // never answer; the connection stays open
     bool drop = false;                      // close the connection without an answer
     bool dropMidBody = false;               // send the status line, the headers and half the body, then close
+    bool dropAfterApply = false;            // run the function (a write takes effect), then close without an answer
     std::optional<int> failAtRow;           // a catalogue write applies the rows before this one (1-based), then fails
 
     bool replacesAnswer() const { return status.has_value() || body.has_value(); }

@@ -143,6 +143,12 @@ void SimServer::handleStoreRequest(const QHttpServerRequest &request, QTcpSocket
                          : answer(*route, faulted);
     if (fault->contentType)
         reply.contentType = *fault->contentType;
+    if (fault->dropAfterApply) {
+        // The store has done the work (the reply above was built by running the function); the
+        // client learns nothing of it.
+        dropLater(socket, logId, fault->delayMs);
+        return;
+    }
     if (fault->dropMidBody) {
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(std::max(fault->delayMs, 0), Qt::PreciseTimer, this, [this, guard, logId, reply] {
@@ -166,15 +172,20 @@ bool SimServer::withholdsReply(const Fault &fault, QTcpSocket *socket, qint64 lo
         return true;
     }
     if (fault.drop) {
-        QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(fault.delayMs, Qt::PreciseTimer, this, [this, guard, logId] {
-            m_log.finished(logId, RequestLog::Outcome::Dropped);
-            if (guard)
-                guard->abort();
-        });
+        dropLater(socket, logId, fault.delayMs);
         return true;
     }
     return false;
+}
+
+void SimServer::dropLater(QTcpSocket *socket, qint64 logId, int delayMs)
+{
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(std::max(delayMs, 0), Qt::PreciseTimer, this, [this, guard, logId] {
+        m_log.finished(logId, RequestLog::Outcome::Dropped);
+        if (guard)
+            guard->abort();
+    });
 }
 
 void SimServer::writeHalf(QTcpSocket *socket, const SimReply &reply)

@@ -53,6 +53,8 @@ private:
     // Settles a request that a hang or drop fault leaves without a reply (hung: kept open; dropped:
     // closed after the fault's delay). False when the request still gets a reply.
     bool withholdsReply(const Fault &fault, QTcpSocket *socket, qint64 logId);
+    // Closes the connection `delayMs` from now without an answer.
+    void dropLater(QTcpSocket *socket, qint64 logId, int delayMs);
     bool authorized(const QHttpServerRequest &request) const;
 
     StoreState m_state;

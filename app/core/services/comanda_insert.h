@@ -2,6 +2,7 @@
 // Adding one item to a comanda on the store server: the item record and the comanda header, in
 // the key order the server reads them, posted together as [[header],[item]].
 
+#include "mapClass/cmd_prods.h"
 #include "mapClass/prods.h"
 
 #include <QCoroTask>
@@ -45,7 +46,15 @@ struct ComandaInsert
     // Judges a reply body: success only for exactly {"result":["777"]}.
     static Outcome judge(const QString &reply);
 
-    // Posts `body` to func_InserirComanda (at most 15 s) and judges the reply. A request that
-    // fails (no connection, time-out) ends with no message; it never throws.
+    // Posts `body` to func_InserirComanda (at most 15 s) and judges the reply. When no answer
+    // tells how it went (the connection broke, the time ran out), the server may hold the line
+    // or not, and the protocol has no request id to ask by: the comanda's items are read again
+    // and the post counts as done when its line is there. Otherwise it ends with no message; it
+    // never throws.
     static QCoro::Task<Outcome> post(nlohmann::ordered_json body);
+
+    // Whether `row` is the line that `item` (as posted) made: the same product, quantity,
+    // observations and employee, stamped with the item's own date and time to the second, which
+    // tells it from earlier lines of the same product and quantity.
+    static bool isLineOf(const nlohmann::ordered_json &item, const CmdProds &row);
 };
