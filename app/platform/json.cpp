@@ -648,11 +648,12 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
 }
 
 // Whether the member whose value is `token` (a value's token, running up to the next structural
-// character) is followed by a comma or the object's closing brace, as a member must be.
-[[gnu::always_inline]] inline bool JsonRow::endsMember(std::string_view token) const
+// character) is followed by a comma or the object's closing brace, as a member must be. A token
+// at the very end of the text is followed by the zero a QByteArray keeps after its bytes.
+[[gnu::always_inline]] inline bool JsonRow::endsMember(std::string_view token)
 {
-    const char *next = token.data() + token.size();
-    return next < m_docEnd && (*next == ',' || *next == '}');
+    const char next = token.data()[token.size()];
+    return next == ',' || next == '}';
 }
 
 int JsonRow::scan(QStringView key) const
