@@ -3,6 +3,7 @@
 #include "Splash_Screen/splash_state.h"
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/host_config.h"
+#include "ball/ball_file.h"
 #include "ball/ball_prefs.h"
 #include "core/repositories/bio_repository.h"
 #include "core/repositories/category_repository.h"
@@ -228,17 +229,12 @@ QCoro::Task<> SplashScreenState::_conectaBalanca()
         platform::spawn(this, BlueBall::connect(HostConfig::balancaMac, this));
         co_return;
     }
-    const QString text = LocalFiles().readData2(QStringLiteral("ball"));
-    if (text == QLatin1String("erro")) {
+    const std::optional<BallSalva> salva = lerBallSalva();
+    if (!salva) {
         platform::console(QStringLiteral("[BALANÇA][Splash] Nenhuma balança salva (ball.json não existe)"));
         co_return;
     }
-    const platform::JsonValue json = platform::parseJson(text);
-    if (!json.isObject())
-        throw platform::TypeError(QStringLiteral("\"ball\" não é um objeto: ") + json.kindName());
-    const platform::JsonValue *porta = json.find(u"ballSerial");
-    const QString nome = porta ? porta->toText() : QStringLiteral("null");
-    platform::console(QStringLiteral("[BALANÇA][Splash] ballSerial salvo: \"") + nome + QLatin1Char('"'));
-    if (porta && !porta->isNull() && !nome.isEmpty())
-        co_await SerialBall::connectTo(nome);
+    platform::console(QStringLiteral("[BALANÇA][Splash] ballSerial salvo: \"") + salva->ballSerial + QLatin1Char('"'));
+    if (salva->temPorta)
+        co_await SerialBall::connectTo(salva->ballSerial);
 }

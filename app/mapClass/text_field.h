@@ -60,14 +60,17 @@ public:
     }
     bool isStored() const { return (m_bits >> kSizeShift) != 0; }
 
-    // Compared without making a QString.
+    // Compared without making a QString while the texts are ASCII. Never through Qt's comparison
+    // of UTF-8 with UTF-16 (QAnyStringView::compare of the two): in Qt 6.4 it finds a text unequal
+    // to itself when an "Ã" is followed by sixteen or more ASCII characters ("PÃO DE QUEIJO
+    // MINEIRO"). Stored texts are compared as bytes, or decoded first.
     QAnyStringView view() const;
-    friend bool operator==(const TextField &a, const TextField &b) { return QAnyStringView::compare(a.view(), b.view()) == 0; }
-    friend bool operator==(const TextField &a, const QString &b) { return a.equals(b); }
-    friend bool operator==(const QString &a, const TextField &b) { return b.equals(a); }
+    friend bool operator==(const TextField &a, const TextField &b) { return a.equals(b); }
+    friend bool operator==(const TextField &a, const QString &b) { return a.equals(QStringView(b)); }
+    friend bool operator==(const QString &a, const TextField &b) { return b.equals(QStringView(a)); }
     friend bool operator==(const TextField &a, QStringView b) { return a.equals(b); }
-    friend bool operator==(const TextField &a, QLatin1StringView b) { return QAnyStringView::compare(a.view(), b) == 0; }
-    friend bool operator==(const TextField &a, const char *b) { return QAnyStringView::compare(a.view(), QUtf8StringView(b)) == 0; }
+    friend bool operator==(const TextField &a, QLatin1StringView b) { return a.equals(b); }
+    friend bool operator==(const TextField &a, const char *b) { return a.equalsUtf8(std::string_view(b)); }
     friend bool operator!=(const TextField &a, const TextField &b) { return !(a == b); }
     friend bool operator!=(const TextField &a, const QString &b) { return !(a == b); }
     friend bool operator!=(const QString &a, const TextField &b) { return !(b == a); }
@@ -75,14 +78,20 @@ public:
     friend bool operator!=(const TextField &a, const char *b) { return !(a == b); }
 
 private:
-    // Equal to a QString's text: a product's barcode is compared with each of 50,000 on a scan.
-    bool equals(QStringView text) const
+    static bool isAscii(std::string_view bytes)
     {
-        if (!isStored())
-            return QAnyStringView::compare(view(), text) == 0;
-        const std::string_view utf8 = storedUtf8();
-        // Every UTF-16 unit takes at least one UTF-8 byte, and a character outside ASCII takes
-        // more bytes than units: texts of the same length are equal only when all is ASCII.
+        for (const char c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        }
+        return true;
+    }
+
+    // UTF-8 bytes against UTF-16 units. Every unit takes at least one byte and a character
+    // outside ASCII takes more bytes than units, so texts of the same length are equal only when
+    // all is ASCII, and a shorter byte text is never equal; the rest is decoded and compared.
+    static bool utf8Equals(std::string_view utf8, QStringView text)
+    {
         if (utf8.size() < std::size_t(text.size()))
             return false;
         if (utf8.size() == std::size_t(text.size())) {
@@ -93,7 +102,48 @@ private:
             }
             return true;
         }
-        return QAnyStringView::compare(view(), text) == 0;
+        if (isAscii(utf8))
+            return false;
+        return QStringView(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))) == text;
+    }
+
+    // Two UTF-8 texts: equal bytes are equal texts; different bytes can still decode to the same
+    // text (a leading byte-order mark is dropped, as toString() drops it) only outside ASCII.
+    static bool utf8Equals(std::string_view a, std::string_view b)
+    {
+        if (a == b)
+            return true;
+        if (isAscii(a) && isAscii(b))
+            return false;
+        return QString::fromUtf8(a.data(), qsizetype(a.size())) == QString::fromUtf8(b.data(), qsizetype(b.size()));
+    }
+
+    QStringView ownedView() const { return m_bits == 0 ? QStringView() : QStringView(owned()); }
+
+    // Equal to a QString's text: a product's barcode is compared with each of 50,000 on a scan.
+    bool equals(QStringView text) const { return isStored() ? utf8Equals(storedUtf8(), text) : ownedView() == text; }
+
+    bool equals(const TextField &other) const
+    {
+        if (isStored())
+            return other.isStored() ? utf8Equals(storedUtf8(), other.storedUtf8()) : utf8Equals(storedUtf8(), other.ownedView());
+        return other.isStored() ? utf8Equals(other.storedUtf8(), ownedView()) : ownedView() == other.ownedView();
+    }
+
+    bool equals(QLatin1StringView text) const
+    {
+        if (!isStored())
+            return ownedView() == text;
+        // An ASCII Latin-1 text is its own UTF-8.
+        const std::string_view latin1(text.data(), std::size_t(text.size()));
+        if (isAscii(latin1))
+            return utf8Equals(storedUtf8(), latin1);
+        return utf8Equals(storedUtf8(), QStringView(QString(text)));
+    }
+
+    bool equalsUtf8(std::string_view utf8) const
+    {
+        return isStored() ? utf8Equals(storedUtf8(), utf8) : utf8Equals(utf8, ownedView());
     }
 
     // One word: zero for no text; a pointer to the stored bytes with their length in the top

@@ -647,6 +647,15 @@ QString JsonRow::textAt(std::uint32_t position, std::string_view utf8) const
     return m_nextEscape < end;
 }
 
+// Whether the member whose value is `token` (a value's token, running up to the next structural
+// character) is followed by a comma or the object's closing brace, as a member must be. A token
+// at the very end of the text is followed by the zero a QByteArray keeps after its bytes.
+[[gnu::always_inline]] inline bool JsonRow::endsMember(std::string_view token)
+{
+    const char next = token.data()[token.size()];
+    return next == ',' || next == '}';
+}
+
 int JsonRow::scan(QStringView key) const
 {
     // The first member of that name counts, as in JsonValue::find.
@@ -729,8 +738,11 @@ public:
                 fail(error);
             }
             // Most values are texts without escapes, taken here as they stand between their
-            // quotes; anything else goes the general way.
-            if (token.size() >= 2 && token.front() == '"' && token.back() == '"'
+            // quotes; anything else goes the general way. A text taken here is not read by the
+            // parser, which then skips it as a value it was not asked about, and a skip does not
+            // check what follows: only a member that ends the way a member must (a comma or the
+            // closing brace next) is taken, anything else is left to the parser to refuse.
+            if (token.size() >= 2 && token.front() == '"' && token.back() == '"' && row.endsMember(token)
                 && !row.hasEscape(token.data() + 1, token.data() + token.size() - 1)) {
                 member.value.m_type = JsonValue::Type::String;
                 member.value.m_utf8 = std::string_view(token.data() + 1, token.size() - 2);
@@ -759,7 +771,7 @@ private:
             // The token runs to the next structural character: blanks after the closing quote
             // stay in it.
             const std::string_view raw = trimmed(token);
-            if (raw.size() >= 2 && raw.back() == '"') {
+            if (raw.size() >= 2 && raw.back() == '"' && row.endsMember(token)) {
                 const std::string_view inner = raw.substr(1, raw.size() - 2);
                 if (!row.hasEscape(inner.data(), inner.data() + inner.size())) {
                     out.m_utf8 = inner;

@@ -212,6 +212,7 @@ private:
     // Rows are read in the document's order, so telling which texts hold escapes costs one pass
     // over the text instead of a search per key and value.
     bool hasEscape(const char *begin, const char *end);
+    static bool endsMember(std::string_view token);
     const char *m_docBegin = nullptr;
     const char *m_docEnd = nullptr;
     const char *m_nextEscape = nullptr;

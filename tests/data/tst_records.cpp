@@ -135,6 +135,8 @@ private slots:
     void rowReaderKeepsRowsBeforeABadRow();
     void productTextsOutliveTheirList_data();
     void productTextsOutliveTheirList();
+    void productTextsCompareAcrossEncodings_data();
+    void productTextsCompareAcrossEncodings();
     void comandaRangeIsSixtyFourBit_data();
     void comandaRangeIsSixtyFourBit();
     void writesBackInOrder_data();
@@ -407,6 +409,49 @@ void TestRecords::productTextsOutliveTheirList()
     // The same product read through the tree compares equal field by field.
     const Prods fromTree = Prods::fromJson(platform::parseJson(body).items().front());
     QVERIFY(fromTree.descricao == copied.descricao);
+}
+
+// A product's texts are kept as UTF-8 and compared with UTF-16 texts (a scanned code, a search):
+// Qt's own mixed comparison finds "PÃO DE QUEIJO MINEIRO" unequal to itself, so every way a text
+// is kept and compared is tried around the lengths its vector steps change at.
+void TestRecords::productTextsCompareAcrossEncodings_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString ascii = QStringLiteral("DE QUEIJO MINEIRO COM REQUEIJAO CREMOSO 1KG");
+    for (const QString &letter : {QStringLiteral("Ã"), QStringLiteral("ç"), QStringLiteral("€"), QStringLiteral("🍰")}) {
+        for (int before : {0, 1, 3, 15, 16}) {
+            for (int after : {0, 15, 16, 17, 31, 40}) {
+                const QString text = ascii.left(before) + letter + ascii.right(after);
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2, %3 after").arg(letter).arg(before).arg(after))) << text;
+            }
+        }
+    }
+    QTest::newRow("a whole name") << QStringLiteral("PÃO DE QUEIJO MINEIRO 500G");
+    QTest::newRow("ascii") << QStringLiteral("PAO DE QUEIJO MINEIRO 500G");
+}
+
+void TestRecords::productTextsCompareAcrossEncodings()
+{
+    QFETCH(QString, text);
+    // Another text: the last character changed while it is ASCII, else one more at the end.
+    const QString other = text.back().unicode() < 0x80 ? text.left(text.size() - 1) + QLatin1Char(text.endsWith(QLatin1Char('x')) ? 'y' : 'x')
+                                                       : text + QLatin1Char('x');
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray body = R"([{"descricao":")" + utf8 + R"(","codigo_barras":")" + other.toUtf8() + R"("}])";
+    const RecordList<Prods> list = rules::readAll<Prods>(platform::JsonBytes(body));
+    const TextField &stored = list.front()->descricao;
+    const TextField &storedOther = list.front()->codigoBarras;
+    const TextField owned(text);
+    QVERIFY(stored.isStored());
+
+    QVERIFY(stored == text);
+    QVERIFY(text == stored);
+    QVERIFY(stored == QStringView(text));
+    QVERIFY(stored == owned && owned == stored);
+    QVERIFY(stored == utf8.constData() && owned == utf8.constData());
+    QVERIFY(owned == text);
+    QVERIFY(stored != other && storedOther != text && storedOther != stored && storedOther != owned);
+    QVERIFY(storedOther == other && !(stored == other.toUtf8().constData()));
 }
 
 void TestRecords::comandaRangeIsSixtyFourBit_data()

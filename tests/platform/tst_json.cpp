@@ -89,6 +89,17 @@ private slots:
         QTest::newRow("bad number") << QByteArray("[1.2.3]");
         QTest::newRow("the word erro") << QByteArray("erro");
         QTest::newRow("deep nesting") << QByteArray(2000, '[');
+        // A text followed by a colon where a comma belongs: the row reader once took the text
+        // and read the next member from outside its row.
+        QTest::newRow("colon after a text") << QByteArray("[{\"a\":\"x\":\"y\"},\"b\":\"z\"}]");
+        QTest::newRow("colon after a spaced text") << QByteArray("[{\"a\":\"x\" :\"y\"},\"b\":\"z\"}]");
+        QTest::newRow("colon after a product's text") << QByteArray("[{\"cod_prod\":\"1\",\"descricao\":\"PAO\":\"X\"},\"vlr_preco_real\":\"9.99\"}]");
+        QTest::newRow("text then bracket") << QByteArray("[{\"a\":\"x\"]]");
+        QTest::newRow("text then text") << QByteArray("[{\"a\":\"x\" \"b\"}]");
+        QTest::newRow("text then letter") << QByteArray("[{\"a\":\"x\"y\"}]");
+        QTest::newRow("text then number") << QByteArray("[{\"a\":\"x\"1}]");
+        QTest::newRow("text at the end") << QByteArray("[{\"a\":\"x\"");
+        QTest::newRow("text then trailing comma") << QByteArray("[{\"a\":\"x\",}]");
     }
 
     void malformedTextIsAFormatError()

@@ -61,6 +61,18 @@ private slots:
         QCOMPARE(*platform::Preferences::instance().getString(NfcService::kPreference), QStringLiteral(R"({"BB01":"9","CC03":"7"})"));
     }
 
+    void aTagWrittenTwiceKeepsItsFirstLink()
+    {
+        // Saving another link rewrites the whole object: a tag that stands twice in it must keep
+        // the comanda it is read as, not take the later one's.
+        platform::Preferences::instance().setString(NfcService::kPreference, QStringLiteral("{\"04A1\":\"12\",\"04B2\":\"13\",\"04A1\":\"99\"}"));
+        QCOMPARE(NfcService::getComandaForId("04A1").value_or("<none>"), QStringLiteral("12"));
+        QCOMPARE(int(NfcService::getMappings().size()), 2);
+        QVERIFY(NfcService::saveMapping("04C3", "14"));
+        QCOMPARE(NfcService::getComandaForId("04A1").value_or("<none>"), QStringLiteral("12"));
+        QCOMPARE(*platform::Preferences::instance().getString(NfcService::kPreference), QStringLiteral("{\"04A1\":\"12\",\"04B2\":\"13\",\"04C3\":\"14\"}"));
+    }
+
     void unreadablePreference_data()
     {
         QTest::addColumn<QString>("stored");

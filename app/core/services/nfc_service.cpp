@@ -4,6 +4,8 @@
 #include "platform/json.h"
 #include "platform/preferences.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 NfcService::Mappings NfcService::getMappings()
@@ -23,7 +25,11 @@ NfcService::Mappings NfcService::getMappings()
                 platform::console(QStringLiteral("[NfcService] vínculos NFC ilegíveis; nenhum vínculo"));
                 return {};
             }
-            out.emplace_back(key, value.text());
+            // A tag written twice (by hand) links to its first comanda, as a look-up finds it;
+            // the later one is dropped, so a rewrite cannot put it in the first one's place.
+            const QString &tag = key;
+            if (std::none_of(out.begin(), out.end(), [&tag](const auto &entry) { return entry.first == tag; }))
+                out.emplace_back(tag, value.text());
         }
     } catch (const std::exception &) {
         platform::console(QStringLiteral("[NfcService] vínculos NFC ilegíveis; nenhum vínculo"));
