@@ -42,11 +42,6 @@ namespace {
 
 using screen_util::px;
 
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    return screen_util::quietly(QStringLiteral("AddProd"), std::move(task));
-}
-
 // One observation card: three blanks and the text, with the list's button at the right (a green
 // arrow on the presets, a red cancel on the added ones).
 class ObsCardDelegate : public QStyledItemDelegate
@@ -301,7 +296,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_cancel = pictureButton(QStringLiteral("addProdCancelar"), QStringLiteral("Cancelar"));
     m_confirm = pictureButton(QStringLiteral("addProdConfirmar"), QStringLiteral("Confirmar"));
     connect(m_cancel, &QPushButton::clicked, this, &AddProd_Screen::cancel);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(quietly(_confirmar())); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return _confirmar(); }); });
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_confirm, 1);
     column->addWidget(buttonRow);
@@ -351,7 +346,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     }
     LocalCmd::addProdAberto = true;
     redraw();
-    platform::spawn(quietly(loadPresets()));
+    platform::spawn(this, [&] { return loadPresets(); });
     relayout();
 }
 
@@ -638,6 +633,8 @@ QCoro::Task<> printLabel(QPointer<platform::ui::MessageBarHost> bar, QString com
     std::optional<QString> message;
     try {
         message = co_await BizerbaLabelService::imprimirEtiquetaItem(comanda, descricao, peso, preco, tara, total, obs);
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         // No host answering: the item is on the comanda, its label is not; say so like a print error.
         const std::exception_ptr failure = std::current_exception();
@@ -671,8 +668,9 @@ void AddProd_Screen::_imprimirEtiqueta(const nlohmann::ordered_json &item)
     const QString obs = item["OBS"].is_string() ? QString::fromStdString(item["OBS"].get<std::string>()) : QString();
     QString tara = m_pesagem->taraTexto();
     tara.replace(QLatin1Char(','), QLatin1Char('.'));
-    platform::spawn(quietly(printLabel(bar, QString::fromStdString(item.value("NUM_COMANDA", std::string())), m_prod.descricao, peso,
-                                       decimal::numberOr0(m_prod.vlrPrecoReal.toString()), decimal::numberOr0(tara), total, obs)));
+    // Ownerless: the label of an added item is printed even if the screen closes meanwhile.
+    platform::spawn([&] { return printLabel(bar, QString::fromStdString(item.value("NUM_COMANDA", std::string())), m_prod.descricao, peso,
+                               decimal::numberOr0(m_prod.vlrPrecoReal.toString()), decimal::numberOr0(tara), total, obs); });
 }
 
 void AddProd_Screen::cancel()

@@ -165,9 +165,9 @@ QWidget *Cmd_Screen::buildBody()
     panelColumn->addWidget(m_totals);
     column->addWidget(panel, 1);
 
-    connect(m_taxaButton, &QToolButton::clicked, this, [this] { platform::spawn(this, toggleTaxa()); });
-    connect(m_printButton, &QToolButton::clicked, this, [this] { platform::spawn(this, _printWithCurrentPrinter()); });
-    connect(m_chooseButton, &QToolButton::clicked, this, [this] { platform::spawn(this, _showPrinterSelectDialog()); });
+    connect(m_taxaButton, &QToolButton::clicked, this, [this] { platform::spawn(this, [&] { return toggleTaxa(); }); });
+    connect(m_printButton, &QToolButton::clicked, this, [this] { platform::spawn(this, [&] { return _printWithCurrentPrinter(); }); });
+    connect(m_chooseButton, &QToolButton::clicked, this, [this] { platform::spawn(this, [&] { return _showPrinterSelectDialog(); }); });
     connect(m_view, &CmdItemsView::acaoClicked, this, [this](int row) { indFunc(row); });
     return body;
 }
@@ -316,7 +316,7 @@ QString Cmd_Screen::totalsText() const
 
 void Cmd_Screen::loadItens()
 {
-    platform::spawn(this, loadInto(this, LocalCmd::numComanda));
+    platform::spawn(this, [&] { return loadInto(this, LocalCmd::numComanda); });
 }
 
 QCoro::Task<> Cmd_Screen::loadInto(QPointer<Cmd_Screen> self, qint64 numComanda)
@@ -335,7 +335,8 @@ QCoro::Task<> Cmd_Screen::loadInto(QPointer<Cmd_Screen> self, qint64 numComanda)
 void Cmd_Screen::showConsumidos()
 {
     // The service takes its own copy; it sends nothing for another comanda than the open one.
-    platform::spawn(this, SecondScreenService::showConsumidos(m_itens));
+    // Ownerless: the customer display follows the comanda even if this screen is left at once.
+    platform::spawn([&] { return SecondScreenService::showConsumidos(m_itens); });
 }
 
 QCoro::Task<> Cmd_Screen::toggleTaxa()
@@ -350,6 +351,8 @@ QCoro::Task<> Cmd_Screen::toggleTaxa()
     try {
         CmdService service;
         co_await service.addTaxa(documento, acrescimo);
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -382,7 +385,8 @@ QCoro::Task<> Cmd_Screen::_printWithCurrentPrinter()
     bool failed = false;
     switch (PrinterPrefs::_current) {
     case TipoImpressora::internaD2:
-        platform::spawn(this, ImpD2mini::impConf(copia));
+        // Ownerless: the receipt is printed even if the screen closes while it prints.
+        platform::spawn([&] { return ImpD2mini::impConf(copia); });
         co_return;
     case TipoImpressora::externaUSB:
         title = QStringLiteral("Erro na impressão (USB Externa)");
@@ -509,7 +513,7 @@ void Cmd_Screen::indFunc(int row)
     auth->screen = this;
     auth->item = shown[size_t(row)];
     m_auth = auth;
-    platform::spawn(this, runAutorizacao(auth));
+    platform::spawn(this, [&] { return runAutorizacao(auth); });
 }
 
 QCoro::Task<> Cmd_Screen::runAutorizacao(Auth auth)
@@ -533,11 +537,11 @@ QCoro::Task<> Cmd_Screen::runAutorizacao(Auth auth)
     connect(dialog, &CmdAuthDialog::cancelarTapped, dialog, [dialog] { Navigation::popOwn(dialog); });
     connect(dialog, &CmdAuthDialog::confirmarTapped, dialog, withAuth([](const Auth &a) {
         if (a->open() && a->begin())
-            platform::spawn(a->dialog, confirmAttempt(a));
+            platform::spawn(a->dialog, [&] { return confirmAttempt(a); });
     }));
     connect(dialog, &CmdAuthDialog::fingerprintTapped, dialog, withAuth([](const Auth &a) {
         if (a->open() && a->begin())
-            platform::spawn(a->dialog, fingerprintAttempt(a));
+            platform::spawn(a->dialog, [&] { return fingerprintAttempt(a); });
     }));
     connect(dialog, &CmdAuthDialog::codTapped, dialog, withAuth([](const Auth &a) { openKeyboard(a, false); }));
     connect(dialog, &CmdAuthDialog::senhaTapped, dialog, withAuth([](const Auth &a) { openKeyboard(a, true); }));
@@ -580,7 +584,7 @@ void Cmd_Screen::onDialogScan(const std::weak_ptr<Autorizacao> &weak, const QStr
         platform::console(QStringLiteral("[Autorização] Leitura ignorada: ") + BadgeMask::mask(text));
         return;
     }
-    platform::spawn(auth->dialog, Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(auth->dialog.data())));
+    platform::spawn(auth->dialog, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(auth->dialog.data())); });
 }
 
 QCoro::Task<> Cmd_Screen::confirmAttempt(Auth auth)
@@ -686,7 +690,7 @@ QCoro::Task<> Cmd_Screen::_removerItemAutorizado(Auth auth, QString codFun)
         self->m_itens.clear();
         ++self->m_loadGeneration;
         self->redraw();
-        platform::spawn(self, loadInto(self, numComanda));
+        platform::spawn(self, [&] { return loadInto(self, numComanda); });
     }
     QWidget *over = auth->open() ? static_cast<QWidget *>(auth->dialog.data()) : (self && self->shown() ? self.data() : nullptr);
     if (over)

@@ -37,15 +37,6 @@ int px(double v)
 const QString kBack = QStringLiteral("back");
 const QString kEnter = QStringLiteral("Enter");
 
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QStringLiteral("[Keyboard] ") + QString::fromUtf8(error.what()));
-    }
-}
-
 void typeInto(platform::TextController &field, const QString &key)
 {
     if (key == kBack) {
@@ -225,7 +216,7 @@ void Keyboard::tap(const QString &key)
         typeInto(AddProd_ScreenState::addController(), key);
     } else if (LocalCmd::cmdAberta) {
         if (key == kEnter) {
-            platform::spawn(quietly(enterProduct()));
+            platform::spawn(this, [&] { return enterProduct(); });
             refresh();
             return;
         }
@@ -239,7 +230,7 @@ void Keyboard::tap(const QString &key)
         changeList(code.text());
     } else {
         if (key == kEnter) {
-            platform::spawn(quietly(enterComanda()));
+            platform::spawn(this, [&] { return enterComanda(); });
             refresh();
             return;
         }
@@ -271,7 +262,7 @@ void Keyboard::showBloqueNotice()
 {
     QPointer<QWidget> notice = Modals::msg(this, QStringLiteral("Utilize o leitor para informar a comanda"));
     platform::ui::showDialog(this, notice);
-    platform::spawn(closeNoticeLater(notice));
+    platform::spawn(notice, [&] { return closeNoticeLater(notice); });
 }
 
 QCoro::Task<> Keyboard::enterComanda()

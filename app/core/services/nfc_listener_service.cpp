@@ -55,7 +55,8 @@ void NfcListenerService::start()
     if (started)
         return;
     started = true;
-    platform::spawn(loop(s_generation));
+    // Ownerless: the listener is a service of the process; its loop ends when its generation does.
+    platform::spawn([&] { return loop(s_generation); });
 }
 
 void NfcListenerService::stopForTests()
@@ -152,5 +153,6 @@ QCoro::Task<> NfcListenerService::_doNavigate(std::shared_ptr<platform::ModalCon
     const auto routes = platform::OrderRoutes::current();
     std::shared_ptr<platform::ScreenContext> screen = std::move(context);
     co_await routes->openProds(screen);
-    platform::spawn(kitchenPrint(opened));
+    // Ownerless: the kitchen order of the opened comanda is sent whatever screen is shown by then.
+    platform::spawn([&] { return kitchenPrint(opened); });
 }
