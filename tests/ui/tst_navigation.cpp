@@ -3,6 +3,7 @@
 
 #include "ui_test_support.h"
 
+#include "platform/guarded_zone.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
