@@ -40,11 +40,6 @@ namespace {
 
 using screen_util::px;
 
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    return screen_util::quietly(QStringLiteral("AddProd"), std::move(task));
-}
-
 // One observation card: three blanks and the text, with the list's button at the right (a green
 // arrow on the presets, a red cancel on the added ones).
 class ObsCardDelegate : public QStyledItemDelegate
@@ -306,7 +301,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_cancel = pictureButton(QStringLiteral("addProdCancelar"), QStringLiteral("Cancelar"));
     m_confirm = pictureButton(QStringLiteral("addProdConfirmar"), QStringLiteral("Confirmar"));
     connect(m_cancel, &QPushButton::clicked, this, &AddProd_Screen::cancel);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(quietly(_confirmar())); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return _confirmar(); }); });
     // The buttons fill their row's height.
     for (QPushButton *button : {m_cancel, m_confirm})
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -353,7 +348,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     AddProd_ScreenState::primeiraTecla = true;
     m_flow->abrir();
     redraw();
-    platform::spawn(quietly(loadPresets()));
+    platform::spawn(this, [&] { return loadPresets(); });
     relayout();
 }
 
@@ -539,6 +534,8 @@ QCoro::Task<> printLabel(QPointer<platform::ui::MessageBarHost> bar, QString com
     std::optional<QString> message;
     try {
         message = co_await BizerbaLabelService::imprimirEtiquetaItem(comanda, descricao, peso, preco, tara, total, obs);
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         // No host answering: the item is on the comanda, its label is not; say so like a print error.
         const std::exception_ptr failure = std::current_exception();
@@ -567,8 +564,11 @@ void AddProd_Screen::_imprimirEtiqueta(const EtiquetaItem &etiqueta)
         bar = window()->findChild<platform::ui::MessageBarHost *>();
     if (!bar && window())
         bar = new platform::ui::MessageBarHost(window());
-    platform::spawn(quietly(printLabel(bar, etiqueta.comanda, etiqueta.descricao, etiqueta.pesoKg, etiqueta.precoKg, etiqueta.taraKg,
-                                       etiqueta.total, etiqueta.obs)));
+    // Ownerless: the label of an added item is printed even if the screen closes meanwhile.
+    platform::spawn([&] {
+        return printLabel(bar, etiqueta.comanda, etiqueta.descricao, etiqueta.pesoKg, etiqueta.precoKg, etiqueta.taraKg,
+                          etiqueta.total, etiqueta.obs);
+    });
 }
 
 void AddProd_Screen::cancel()

@@ -171,16 +171,16 @@ AppConfigsScreen::AppConfigsScreen(bool avancado, QWidget *parent)
     // Each load reports on its own, in whatever order the answers come; they start once the page
     // is on its navigator, since a result for a page that is not shown is dropped.
     QMetaObject::invokeMethod(this, [this] {
-        platform::spawn(this, _initPackageInfo());
-        platform::spawn(this, loadLists());
+        platform::spawn(this, [&] { return _initPackageInfo(); });
+        platform::spawn(this, [&] { return loadLists(); });
         if (isBizerba) {
-            platform::spawn(this, _loadSecondScreen());
-            platform::spawn(this, _loadLabelLayout());
+            platform::spawn(this, [&] { return _loadSecondScreen(); });
+            platform::spawn(this, [&] { return _loadLabelLayout(); });
         }
     }, Qt::QueuedConnection);
     if (isBizerba) {
         // A monitor plugged in or pulled out while the page is open: offer what the host sees now.
-        auto reload = [this] { platform::spawn(this, reloadMonitors()); };
+        auto reload = [this] { platform::spawn(this, [&] { return reloadMonitors(); }); };
         connect(qGuiApp, &QGuiApplication::screenAdded, this, reload);
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, reload);
     }
@@ -246,7 +246,7 @@ QWidget *AppConfigsScreen::_buildDeviceSection()
     column->addWidget(config_layout::infoField(QStringLiteral("IP atual"), HostConfig::hostname));
     column->addWidget(config_layout::divider());
     column->addWidget(config_layout::switchRow(
-        QStringLiteral("É Bizerba?"), [this] { platform::spawn(this, _confirmBizerbaMode(!isBizerba)); }, isBizerba,
+        QStringLiteral("É Bizerba?"), [this] { platform::spawn(this, [&] { return _confirmBizerbaMode(!isBizerba); }); }, isBizerba,
         QStringLiteral("Ao alterar, o aplicativo recarrega no formato de tela e balança da Bizerba.")));
     return config_layout::sectionCard(contents, QStringLiteral("▣"), QStringLiteral("Dispositivo"));
 }
@@ -384,7 +384,7 @@ void AppConfigsScreen::_showNfcLinkDialog(QWidget *context)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, ignoreEnd(Navigation::slidePush(std::move(claim), context, config_routes::make(QStringLiteral("Nfe_comandas")))));
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), context, config_routes::make(QStringLiteral("Nfe_comandas")))); });
 }
 
 void AppConfigsScreen::openUpdatePage()
@@ -392,7 +392,7 @@ void AppConfigsScreen::openUpdatePage()
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, ignoreEnd(Navigation::slidePush(std::move(claim), this, new UpdateAppPage)));
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, new UpdateAppPage)); });
 }
 
 QCoro::Task<> AppConfigsScreen::_initPackageInfo()
@@ -497,7 +497,7 @@ QCoro::Task<> AppConfigsScreen::restart()
         PushClaim claim = Navigation::claimPush();
         if (claim) {
             QWidget *splash = installedSeams().makeSplash();
-            platform::spawn(ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, splash)));
+            platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, splash)); });
             co_return;
         }
         co_await platform::delay(100);
@@ -611,7 +611,7 @@ QWidget *AppConfigsScreen::_buildSecondScreenSection()
         auto *choose = new QPushButton(QStringLiteral("Escolher vídeo"));
         choose->setObjectName(QStringLiteral("chooseVideo"));
         choose->setFocusPolicy(Qt::NoFocus);
-        connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, chooseVideo()); });
+        connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return chooseVideo(); }); });
         buttons->addWidget(choose);
         column->addLayout(buttons);
     }
@@ -631,12 +631,12 @@ QWidget *AppConfigsScreen::_buildEtiquetaSection()
     test->setEnabled(!m_printingLabel);
     connect(test, &QPushButton::clicked, this, [this] {
         if (!m_printingLabel)
-            platform::spawn(this, printTestLabel());
+            platform::spawn(this, [&] { return printTestLabel(); });
     });
     auto *choose = new QPushButton(QStringLiteral("Escolher layout"));
     choose->setObjectName(QStringLiteral("chooseLayout"));
     choose->setFocusPolicy(Qt::NoFocus);
-    connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, chooseLayout()); });
+    connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return chooseLayout(); }); });
     buttons->addWidget(test);
     buttons->addWidget(choose);
     column->addLayout(buttons);
@@ -649,7 +649,7 @@ void AppConfigsScreen::changeSecondScreen(const std::function<void(SecondScreenP
         return;
     change(*m_second);
     redraw();
-    platform::spawn(this, _saveSecondScreen());
+    platform::spawn(this, [&] { return _saveSecondScreen(); });
 }
 
 QCoro::Task<> AppConfigsScreen::_loadSecondScreen()

@@ -172,7 +172,7 @@ void ConfigOptions::openRoute(const QString &route)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, ignoreEnd(Navigation::slidePush(std::move(claim), this, config_routes::make(route))));
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, config_routes::make(route))); });
 }
 
 void ConfigOptions::openGeneral(bool avancado)
@@ -180,5 +180,5 @@ void ConfigOptions::openGeneral(bool avancado)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, ignoreEnd(Navigation::slidePush(std::move(claim), this, new AppConfigsScreen(avancado))));
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, new AppConfigsScreen(avancado))); });
 }

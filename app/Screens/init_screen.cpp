@@ -30,11 +30,6 @@ namespace {
 
 using screen_util::px;
 
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    return screen_util::quietly(QStringLiteral("InitScreen"), std::move(task));
-}
-
 QCoro::Task<> sendKitchenPrint(QString numComanda)
 {
     ImpService service;
@@ -51,8 +46,9 @@ InitScreen::InitScreen(QWidget *parent)
     // When the screen starts, before its widgets are built: the open comandas are on their way
     // while the grid and the bars are made. Their answer comes through the event loop, so it
     // always finds the widgets in place; the customer window is still told first.
-    platform::spawn(quietly(SecondScreenService::showVideo()));
-    platform::spawn(quietly(_loadComandas()));
+    // Ownerless: the customer display follows the terminal even if this screen is replaced at once.
+    platform::spawn([&] { return SecondScreenService::showVideo(); });
+    platform::spawn(this, [&] { return _loadComandas(); });
 
     auto *left = new QWidget;
     auto *leftColumn = new QVBoxLayout(left);
@@ -87,7 +83,7 @@ InitScreen::InitScreen(QWidget *parent)
         if (!self)
             return;
         if (auto record = self->m_model->at(index.row()))
-            platform::spawn(quietly(self->_openComanda(record)));
+            platform::spawn(self, [&] { return self->_openComanda(record); });
     });
 
     OrderState::current().homeStarted();
@@ -164,6 +160,7 @@ QCoro::Task<> InitScreen::_navigateToProds(std::shared_ptr<const Comanda> record
     if (!opened.returned() || !self || !Navigation::mounted(self))
         co_return;
     if (LocalCmd::numComanda >= 1)
-        platform::spawn(quietly(sendKitchenPrint(QString::number(LocalCmd::numComanda))));
+        // Ownerless: the kitchen order is sent whatever screen is shown by then.
+        platform::spawn([&] { return sendKitchenPrint(QString::number(LocalCmd::numComanda)); });
     co_await self->_loadComandas();
 }

@@ -59,16 +59,6 @@ const MenuEntry kMenu[] = {
     {QStringLiteral("Ferramentas"), QStringLiteral("config")},
 };
 
-// Starts a task whose end nobody waits for; its failure stays inside it.
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QStringLiteral("[MainScreen] ") + QString::fromUtf8(error.what()));
-    }
-}
-
 QCoro::Task<> sendKitchenPrint(QString numComanda)
 {
     ImpService service;
@@ -217,17 +207,17 @@ void MainScreen::build()
             if (!self)
                 return;
             if (picture == QLatin1String("home"))
-                platform::spawn(quietly(self->inicio()));
+                platform::spawn(self, [&] { return self->inicio(); });
             else if (picture == QLatin1String("user"))
-                platform::spawn(quietly(self->funcionario()));
+                platform::spawn(self, [&] { return self->funcionario(); });
             else if (picture == QLatin1String("consumidos"))
                 self->consumidos();
             else if (picture == QLatin1String("imp"))
-                platform::spawn(quietly(self->impressao()));
+                platform::spawn(self, [&] { return self->impressao(); });
             else if (picture == QLatin1String("config"))
                 self->ferramentas();
             else if (picture == QLatin1String("close"))
-                platform::spawn(quietly(self->confirmClose()));
+                platform::spawn(self, [&] { return self->confirmClose(); });
         });
     }
     column->addWidget(m_menuBar);
@@ -351,15 +341,17 @@ QCoro::Task<> MainScreen::inicio()
         co_return;
     const QString numComanda = QString::number(OrderState::current().inicio());
     if (numComanda.toInt() >= 1)
-        platform::spawn(quietly(sendKitchenPrint(numComanda)));
-    platform::spawn(quietly(SecondScreenService::showVideo()));
-    platform::spawn(ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, new InitScreen)));
+        // Ownerless: the kitchen order is sent whatever screen is shown by then.
+        platform::spawn([&] { return sendKitchenPrint(numComanda); });
+    // Ownerless: the customer display follows the terminal, whatever screen is shown by then.
+    platform::spawn([&] { return SecondScreenService::showVideo(); });
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, new InitScreen)); });
 }
 
 void MainScreen::consumidos()
 {
     if (LocalCmd::numComanda > 0) {
-        platform::spawn(ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, new Cmd_Screen)));
+        platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, new Cmd_Screen)); });
         return;
     }
     platform::ui::showDialog(this, noComandaDialog(this));
@@ -378,7 +370,7 @@ QCoro::Task<> MainScreen::impressao()
 
 void MainScreen::ferramentas()
 {
-    platform::spawn(ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, new ConfigOptions)));
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, new ConfigOptions)); });
 }
 
 QCoro::Task<> MainScreen::funcionario()
@@ -421,5 +413,5 @@ void MainScreen::onScan(const QString &text)
     if (modal)
         return;
     platform::console(QStringLiteral("[BarcodeListener] Leitura recebida main_screen: \"%1\" (modal=false)").arg(BadgeMask::mask(text)));
-    platform::spawn(quietly(Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(this))));
+    platform::spawn(this, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(this)); });
 }

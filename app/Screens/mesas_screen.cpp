@@ -27,11 +27,6 @@ namespace {
 
 using screen_util::px;
 
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    return screen_util::quietly(QStringLiteral("Mesas_Screen"), std::move(task));
-}
-
 // The logout question: "Não" answers false, "Sim" true.
 QWidget *question()
 {
@@ -109,11 +104,11 @@ Mesas_Screen::Mesas_Screen(QWidget *parent)
     m_stack->addWidget(m_grid);
     column->addWidget(m_stack, 1);
 
-    connect(m_logout, &QPushButton::clicked, this, [this] { platform::spawn(quietly(sair())); });
+    connect(m_logout, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return sair(); }); });
     connect(m_ok, &QPushButton::clicked, this, &Mesas_Screen::ok);
     connect(m_refresh, &QPushButton::clicked, this, &Mesas_Screen::recarregar);
 
-    platform::spawn(quietly(load()));
+    platform::spawn(this, [&] { return load(); });
     redraw();
     relayout();
 }

@@ -40,11 +40,6 @@ namespace {
 
 using screen_util::px;
 
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    return screen_util::quietly(QStringLiteral("Prods_Screen"), std::move(task));
-}
-
 // A plus sign drawn in white, for the header's table-panel button.
 QIcon plusIcon(int side)
 {
@@ -132,7 +127,8 @@ Prods_Screen::Prods_Screen(QWidget *parent)
         connect(c, &platform::TextController::changed, this, &Prods_Screen::refreshPanel);
 
     // When the screen starts.
-    platform::spawn(quietly(SecondScreenService::showConsumidosForCurrentCmd()));
+    // Ownerless: the customer display follows the comanda even if this screen is left at once.
+    platform::spawn([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
     Prods_ScreenState::catSelected = std::make_shared<const Categorias>();
     // A change of the shown products (the keypad's filter) reopens product-code typing and
     // redraws; from the event loop and only while this screen is mounted, so the "Início" that
@@ -156,7 +152,7 @@ Prods_Screen::Prods_Screen(QWidget *parent)
         m_stripModel->setCategories(*CategoryRepository::cats);
     });
     m_stripModel->setCategories(*CategoryRepository::cats);
-    platform::spawn(quietly(loadTables()));
+    platform::spawn(this, [&] { return loadTables(); });
     redraw();
     relayout();
 }
@@ -188,7 +184,7 @@ QWidget *Prods_Screen::buildProducts()
         const auto *cell = m_stripModel->cell(m_strip->indexAt(at).row());
         presses->setHoldMillis(cell && cell->todos ? longPressMillis : 0);
     });
-    connect(presses, &platform::ui::touch::Presses::held, this, [this] { platform::spawn(quietly(longPressTodos())); });
+    connect(presses, &platform::ui::touch::Presses::held, this, [this] { platform::spawn(this, [&] { return longPressTodos(); }); });
     connect(m_strip, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { tapCategory(index.row()); });
     column->addWidget(m_strip);
 
@@ -214,7 +210,7 @@ QWidget *Prods_Screen::buildProducts()
     QPointer<Prods_Screen> self = this;
     connect(m_grid, &QAbstractItemView::clicked, this, [self](const QModelIndex &index) {
         if (self)
-            platform::spawn(quietly(self->tapProduct(index.row())));
+            platform::spawn(self, [&] { return self->tapProduct(index.row()); });
     });
     column->addWidget(m_grid, 1);
     return page;
@@ -412,7 +408,8 @@ QCoro::Task<> Prods_Screen::longPressTodos()
     const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), self, new AddProd_Screen);
     if (!self || !Navigation::mounted(self) || !end.popped())
         co_return;
-    platform::spawn(quietly(SecondScreenService::showConsumidosForCurrentCmd()));
+    // Ownerless: the customer display follows the comanda even if this screen is left at once.
+    platform::spawn([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
     self->redraw();
 }
 
@@ -436,7 +433,8 @@ QCoro::Task<> Prods_Screen::tapProduct(int row)
 
 void Prods_Screen::backFromAddProd()
 {
-    platform::spawn(quietly(SecondScreenService::showConsumidosForCurrentCmd()));
+    // Ownerless: the customer display follows the comanda even if this screen is left at once.
+    platform::spawn([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
     OrderState::current().productCodesAgainFromEmpty();
     redraw();
 }
@@ -546,7 +544,8 @@ QCoro::Task<> sendMove(qint64 numComanda, QString documento, QString mesa)
 void Prods_Screen::moveTo(int table)
 {
     // The number the header shows goes to the server, whatever was typed ("" or "5.").
-    platform::spawn(quietly(sendMove(LocalCmd::numComanda, LocalCmd::documento, QString::number(table))));
+    // Ownerless: a move the attendant asked for is a write; it completes even if the screen is left.
+    platform::spawn([&] { return sendMove(LocalCmd::numComanda, LocalCmd::documento, QString::number(table)); });
 }
 
 QCoro::Task<> Prods_Screen::loadTables()

@@ -1,8 +1,8 @@
 #pragma once
-// Helpers the order screens share: sizes scaled to the screen rounded to whole pixels, tasks a
-// screen starts and forgets (from a tap, on arrival) whose failure is written to the console
-// rather than escaping the event loop, the on-screen keyboard's redraw of a screen, and the
-// "Não"/"Sim" question box.
+// Helpers the order screens share: sizes scaled to the screen rounded to whole pixels, the
+// on-screen keyboard's redraw of a screen, and the "Não"/"Sim" question box. (A task a screen
+// starts and forgets is spawned with the screen as its owner: its failure reaches the console
+// through its route's zone.)
 
 #include "Widgets/windows_keyboard.h"
 #include "platform/console.h"
@@ -23,17 +23,6 @@ namespace screen_util {
 inline int px(double v)
 {
     return int(std::lround(v));
-}
-
-// Runs `task`; a failure becomes the console line "[tag] what". The tag is taken by value: the
-// coroutine outlives the caller's expression.
-inline QCoro::Task<> quietly(QString tag, QCoro::Task<> task)
-{
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QLatin1Char('[') + tag + QStringLiteral("] ") + QString::fromUtf8(error.what()));
-    }
 }
 
 // The keyboard's redraw for `screen`: runs each key's step, then `draw` on the screen while it

@@ -186,6 +186,8 @@ QCoro::Task<> SearchProdScreen::recarregar()
         platform::ui::WidgetContext context(this);
         ProdRepository repository;
         co_await repository.retornaJson(&context);
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         ok = false;
         platform::console(QStringLiteral("Erro ao atualizar produtos: ") + platform::errorText(std::current_exception()));

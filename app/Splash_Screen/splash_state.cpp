@@ -37,17 +37,17 @@ void SplashScreenState::start()
                                   + platform::errorTrace(error));
         });
     }
-    platform::spawn(this, _executar());
+    platform::spawn(this, [&] { return _executar(); });
 }
 
 void SplashScreenState::tentarNovamente()
 {
-    platform::spawn(this, _executar(false));
+    platform::spawn(this, [&] { return _executar(false); });
 }
 
 void SplashScreenState::tentarDeNovo()
 {
-    platform::spawn(this, _executar(true));
+    platform::spawn(this, [&] { return _executar(true); });
 }
 
 bool SplashScreenState::mounted() const
@@ -231,6 +231,8 @@ QCoro::Task<> SplashScreenState::_rodarEtapa(std::shared_ptr<Etapa> etapa)
         QCoro::Task<> task = etapa->timeoutMillis ? platform::withTimeout(start, *etapa->timeoutMillis) : start();
         co_await std::move(task);
         etapa->status = Status::ok;
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         const QString trace = platform::errorTrace(error);

@@ -20,7 +20,7 @@ QCoro::Task<> awaitPush(QCoro::Task<QVariant> push)
 
 void pushHome(QWidget *context)
 {
-    platform::spawn(context, awaitPush(Navigation::slidePushUnguarded(context, new InitScreen)));
+    platform::spawn(context, [&] { return awaitPush(Navigation::slidePushUnguarded(context, new InitScreen)); });
 }
 
 void showMessageBar(QWidget *context, const QString &text, qint64 millis)

@@ -37,15 +37,6 @@ int px(double v)
 const QString kBack = QStringLiteral("back");
 const QString kEnter = QStringLiteral("Enter");
 
-QCoro::Task<> quietly(QCoro::Task<> task)
-{
-    try {
-        co_await task;
-    } catch (const std::exception &error) {
-        platform::console(QStringLiteral("[Keyboard] ") + QString::fromUtf8(error.what()));
-    }
-}
-
 // The add-product screen's quantity: "back" deletes the last character, "Enter" nothing, any other
 // key is appended.
 void typeQuantity(const QString &key)
@@ -221,7 +212,7 @@ void Keyboard::tap(const QString &key)
         typeQuantity(key);
     } else if (LocalCmd::cmdAberta) {
         if (key == kEnter) {
-            platform::spawn(quietly(enterProduct()));
+            platform::spawn(this, [&] { return enterProduct(); });
             refresh();
             return;
         }
@@ -235,7 +226,7 @@ void Keyboard::tap(const QString &key)
         changeList(code.text());
     } else {
         if (key == kEnter) {
-            platform::spawn(quietly(enterComanda()));
+            platform::spawn(this, [&] { return enterComanda(); });
             refresh();
             return;
         }
@@ -261,7 +252,7 @@ void Keyboard::showBloqueNotice()
 {
     QPointer<QWidget> notice = Modals::msg(this, QStringLiteral("Utilize o leitor para informar a comanda"));
     platform::ui::showDialog(this, notice);
-    platform::spawn(closeNoticeLater(notice));
+    platform::spawn(notice, [&] { return closeNoticeLater(notice); });
 }
 
 QCoro::Task<> Keyboard::enterComanda()

@@ -90,10 +90,11 @@ void showMessage(const State &state, const QString &title)
 {
     if (!state->dialog)
         return;
-    platform::spawn([](QPointer<QWidget> over, QString text) -> QCoro::Task<> {
+    auto message = [](QPointer<QWidget> over, QString text) -> QCoro::Task<> {
         if (over)
             co_await platform::ui::showDialog(over.data(), platform::ui::makeTitleDialog(text));
-    }(state->dialog, title));
+    };
+    platform::spawn(state->dialog, [&] { return message(state->dialog, title); });
 }
 
 // Closes the dialog itself, with whatever the keyboard sheet or a message put over it.
@@ -217,7 +218,7 @@ void confirm(const State &state)
     const QString text = state->code.text().toUpper().trimmed();
     if (text.startsWith(u'V') || text.startsWith(u'C')) {
         if (const auto hook = LoginModule::onBarcode)
-            platform::spawn((*hook)(text));
+            platform::spawn(state->dialog, [&] { return (*hook)(text); });
         return;
     }
     validaFunc(state);
@@ -324,7 +325,7 @@ QWidget *buildDialog(const State &state, QWidget *context)
     }));
     QObject::connect(finger, &QAction::triggered, box, withState([](const State &s) {
         if (s->open())
-            platform::spawn(fingerprint(s));
+            platform::spawn(s->dialog, [&] { return fingerprint(s); });
     }));
     field->installEventFilter(new TapFilter(field, withState([](const State &s) { openKeyboard(s); })));
     // A dialog taken away with its navigator completes only later, from the event loop: its

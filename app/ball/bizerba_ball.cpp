@@ -144,6 +144,8 @@ QCoro::Task<> BizerbaBall::disconnect()
     std::exception_ptr failure;
     try {
         co_await BizerbaChannel::invoke(QStringLiteral("disconnect"));
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -50,6 +50,8 @@ QCoro::Task<> enviarNaBizerba(std::shared_ptr<bool> ocupada, std::optional<QStri
             co_await BizerbaBall::sendPrice(*preco);
         if (pedido)
             co_await BizerbaBall::priceTrigger();
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         platform::console(QStringLiteral("[BALANÇA] ") + platform::errorText(std::current_exception()));
     }
@@ -60,6 +62,8 @@ QCoro::Task<> zerarBizerba()
 {
     try {
         co_await BizerbaBall::resetPriceAndTara();
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         platform::console(QStringLiteral("[BALANÇA] ") + platform::errorText(std::current_exception()));
     }
@@ -249,7 +253,11 @@ void PesagemProduto::enviarBizerba(bool tara, bool preco, bool pedido)
     *m_bizerbaOcupada = true;
     const std::optional<QString> textoTara = tara ? std::optional<QString>(m_taraTexto) : std::nullopt;
     const std::optional<QString> textoPreco = preco ? std::optional<QString>(m_precoTexto) : std::nullopt;
-    platform::spawn(enviarNaBizerba(m_bizerbaOcupada, textoTara, textoPreco, pedido));
+    // Ownerless: an exchange with the scale is finished even when the weighing ends, so that the
+    // scale is never left between a tare and its price.
+    // Ownerless: an exchange with the scale is finished even when the weighing ends, so that the
+    // scale is never left between a tare and its price.
+    platform::spawn([&] { return enviarNaBizerba(m_bizerbaOcupada, textoTara, textoPreco, pedido); });
 }
 
 void PesagemProduto::_enviarBalanca(bool enqPrimeiro)
@@ -385,7 +393,9 @@ void PesagemProduto::_lerPesoManual()
         if (*m_bizerbaOcupada)
             break;
         *m_bizerbaOcupada = true;
-        platform::spawn(enviarNaBizerba(m_bizerbaOcupada, std::nullopt, std::optional<QString>(preco), true));
+        // Ownerless, as in enviarBizerba.
+        // Ownerless, as in enviarBizerba.
+        platform::spawn([&] { return enviarNaBizerba(m_bizerbaOcupada, std::nullopt, std::optional<QString>(preco), true); });
         break;
     }
     case BalancaEmUso::bluetooth:
@@ -443,7 +453,9 @@ void PesagemProduto::encerrar()
         return;
     switch (balancaEmUso()) {
     case BalancaEmUso::bizerba:
-        platform::spawn(zerarBizerba());
+        // Ownerless: zeroing the scale is what leaving the weighing does; it outlives the screen.
+        // Ownerless: zeroing the scale is what leaving the weighing does; it outlives the screen.
+        platform::spawn([&] { return zerarBizerba(); });
         break;
     case BalancaEmUso::bluetooth:
         BlueBall::sendTara(QStringLiteral("0.000"));

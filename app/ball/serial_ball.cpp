@@ -80,7 +80,9 @@ QCoro::Task<bool> SerialBall::connectTo(QString name)
         portName = name;
         s_descartando = false;
         escrever(scale_frames::serialPedido());
-        platform::spawn(readLoop(port));
+        // Ownerless: the port's reader belongs to the scale link, not to a screen; it ends with the port.
+        // Ownerless: the port's reader belongs to the scale link, not to a screen; it ends with the port.
+        platform::spawn([&] { return readLoop(port); });
         co_return true;
     } catch (const std::exception &error) {
         platform::console(QStringLiteral("Error on Windows: ") + QString::fromUtf8(error.what()));

@@ -38,12 +38,63 @@ struct PendingDelay
     const Event *event;
 };
 
-void resumeAll(const std::vector<Event::Waiter> &waiters)
+void resumeOne(const std::shared_ptr<Event::Waiter> &waiter)
 {
-    for (const auto &waiter : waiters) {
-        CancelScope::Enter enter(waiter.scope);
-        waiter.handle.resume();
+    if (!waiter->pending)
+        return;
+    waiter->pending = false;
+    if (waiter->scope && waiter->hook)
+        waiter->scope->removeHook(waiter->hook);
+    CancelScope::Enter enter(waiter->scope);
+    waiter->handle.resume();
+}
+
+void resumeAll(const std::vector<std::shared_ptr<Event::Waiter>> &waiters)
+{
+    for (const auto &waiter : waiters)
+        resumeOne(waiter);
+}
+
+// Waiters whose resume is queued. A resume still queued when the process ends (the window closed,
+// its navigator told its routes' waiters they were removed, and the event loop did not turn
+// again) is dropped with the queue; the tasks it would have resumed are alive, not lost: this
+// list, never destroyed, keeps them in view of the leak checker and of a debugger, as
+// pendingDelays does.
+std::unordered_set<std::shared_ptr<Event::Waiter>> &queuedWaiters()
+{
+    static auto *queued = new std::unordered_set<std::shared_ptr<Event::Waiter>>;
+    return *queued;
+}
+
+// From the event loop, never from inside the code that ends or sets.
+void resumeLater(std::vector<std::shared_ptr<Event::Waiter>> waiters)
+{
+    auto *app = QCoreApplication::instance();
+    if (!app) {
+        resumeAll(waiters);
+        return;
     }
+    for (const auto &waiter : waiters)
+        queuedWaiters().insert(waiter);
+    QMetaObject::invokeMethod(
+        app,
+        [waiters = std::move(waiters)] {
+            for (const auto &waiter : waiters)
+                queuedWaiters().erase(waiter);
+            resumeAll(waiters);
+        },
+        Qt::QueuedConnection);
+}
+
+bool isTaskEnded(const std::exception_ptr &reason)
+{
+    try {
+        std::rethrow_exception(reason);
+    } catch (const TaskEnded &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 } // namespace
@@ -84,11 +135,29 @@ CancelScope::Enter::~Enter()
     currentScope() = std::move(m_previous);
 }
 
+void CancelScope::end()
+{
+    cancel(std::make_exception_ptr(TaskEnded()));
+}
+
+bool CancelScope::currentHasEnded()
+{
+    const auto &scope = currentScope();
+    return scope && scope->m_ended;
+}
+
+void CancelScope::throwIfEnded()
+{
+    if (currentHasEnded())
+        throw TaskEnded();
+}
+
 void CancelScope::cancel(std::exception_ptr reason)
 {
     if (m_reason)
         return;
     m_reason = reason ? reason : std::make_exception_ptr(AppError(QStringLiteral("Cancelado")));
+    m_ended = isTaskEnded(m_reason);
     // The hooks may resume work that adds or removes hooks of this scope: take them all first.
     auto hooks = std::move(m_hooks);
     m_hooks.clear();
@@ -120,6 +189,23 @@ void CancelScope::detach()
     m_parentHook = 0;
 }
 
+std::shared_ptr<Event::Waiter> Event::enlist(std::coroutine_handle<> handle)
+{
+    auto waiter = std::make_shared<Waiter>();
+    waiter->handle = handle;
+    waiter->scope = CancelScope::current();
+    if (waiter->scope) {
+        // Held by the hook itself: a task that ends is resumed even if this event is gone by then.
+        waiter->hook = waiter->scope->onCancel([waiter] {
+            if (waiter->pending && waiter->scope->hasEnded()) {
+                waiter->hook = 0;
+                resumeLater({waiter});
+            }
+        });
+    }
+    return waiter;
+}
+
 void Event::set()
 {
     if (m_set)
@@ -131,10 +217,7 @@ void Event::set()
         return;
     // The waiters are taken out of the event, so the queued call needs nothing of it: the event
     // may be gone by the time they resume.
-    if (auto *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [waiters = std::move(waiters)] { resumeAll(waiters); }, Qt::QueuedConnection);
-    else
-        resumeAll(waiters);
+    resumeLater(std::move(waiters));
 }
 
 QCoro::Task<> delay(qint64 millis)

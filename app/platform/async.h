@@ -13,8 +13,14 @@
 // remember the scope current when a coroutine suspends and make it current again while they resume
 // it; since QCoro resumes the awaiting chain synchronously, everything the work does until it next
 // suspends runs in its scope, requests made after its first await included. Awaits on other
-// awaitables (a bare QCoro signal or timer) do not carry the scope; code that waits on them inside
-// a limited step and then makes requests should wait on an Event instead.
+// awaitables (a bare QCoro signal or timer, a method channel's call) do not carry the scope: wait
+// on them through resumeInScope, or on an Event.
+//
+// Ended tasks. A task started with an owner (spawn in platform/guarded_zone.h) runs in a scope of
+// its own, which is ended when the owner is destroyed: its requests are aborted at once, and every
+// await of the task then resumes by throwing TaskEnded (an Event it waits on, a delay, a time
+// limit, a reply) instead of going on. So nothing after those awaits runs once its screen is gone:
+// the task unwinds, running only destructors and handlers that rethrow, and its frames are freed.
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -63,6 +69,14 @@ public:
     };
 
     bool isCancelled() const { return bool(m_reason); }
+    // Cancelled because the task it covers has ended (TaskEnded): nothing may resume into it.
+    bool hasEnded() const { return m_ended; }
+    // Cancels the scope with TaskEnded.
+    void end();
+    // True when the running code's scope has ended; throwIfEnded throws TaskEnded then. The
+    // platform's resume points call it as they resume a coroutine.
+    static bool currentHasEnded();
+    static void throwIfEnded();
     // What cancelled it: the failure that work refused or aborted by it reports.
     std::exception_ptr reason() const { return m_reason; }
 
@@ -76,6 +90,7 @@ public:
 
 private:
     std::exception_ptr m_reason;
+    bool m_ended = false;
     std::map<quint64, std::function<void()>> m_hooks;
     quint64 m_nextHook = 1;
     std::weak_ptr<CancelScope> m_parent;
@@ -85,7 +100,9 @@ private:
 // Set once; every coroutine awaiting it resumes then, on the next turn of the event loop (at once,
 // without suspending, if it is already set). Resuming later means the code after the co_await
 // never runs inside set() and so never inside whatever called it (a pop, a destructor). The event
-// may be destroyed before its waiters resume; they do not touch it again.
+// may be destroyed before its waiters resume; they do not touch it again. A waiter whose task ends
+// (its scope's owner is gone) is resumed then, from the event loop, with TaskEnded, whether or not
+// the event is ever set (and even when the event is gone).
 class Event
 {
 public:
@@ -96,30 +113,33 @@ public:
     void set();
     bool isSet() const { return m_set; }
 
+    // One suspended coroutine; shared by the event and its scope's end hook, so that whichever
+    // resumes it first is the only one.
+    struct Waiter
+    {
+        std::coroutine_handle<> handle;
+        std::shared_ptr<CancelScope> scope;
+        quint64 hook = 0;
+        bool pending = true;
+    };
+
     auto operator co_await() noexcept
     {
         struct Awaiter
         {
             Event &event;
-            bool await_ready() const noexcept { return event.m_set; }
-            void await_suspend(std::coroutine_handle<> handle)
-            {
-                event.m_waiters.push_back({handle, CancelScope::current()});
-            }
-            void await_resume() const noexcept {}
+            bool await_ready() const noexcept { return event.m_set || CancelScope::currentHasEnded(); }
+            void await_suspend(std::coroutine_handle<> handle) { event.m_waiters.push_back(enlist(handle)); }
+            void await_resume() const { CancelScope::throwIfEnded(); }
         };
         return Awaiter{*this};
     }
 
-    struct Waiter
-    {
-        std::coroutine_handle<> handle;
-        std::shared_ptr<CancelScope> scope;
-    };
-
 private:
+    static std::shared_ptr<Waiter> enlist(std::coroutine_handle<> handle);
+
     bool m_set = false;
-    std::vector<Waiter> m_waiters;
+    std::vector<std::shared_ptr<Waiter>> m_waiters;
 };
 
 // Completes after `millis` on the application clock.
@@ -220,6 +240,21 @@ std::invoke_result_t<Make &> withTimeout(Make make, qint64 millis)
     outcome->scope->detach();
     if (outcome->expired)
         throw TimeoutError(QStringLiteral("Tempo esgotado após %1 ms").arg(millis));
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*outcome->value);
+}
+
+// Awaits `task` (already started, in the current scope) and resumes the caller through an Event: in
+// the caller's scope, and never into a task that has ended. For awaits whose own resume point
+// knows nothing of scopes (a method channel's call, a QCoro signal).
+template<typename T>
+QCoro::Task<T> resumeInScope(QCoro::Task<T> task)
+{
+    auto outcome = std::make_shared<detail::Outcome<T>>();
+    detail::forwardInto<T>(std::move(task), outcome);
+    co_await outcome->event;
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     if constexpr (!std::is_void_v<T>)

@@ -7,6 +7,15 @@
 
 namespace platform {
 
+// Thrown at the awaits of a task whose owner is gone (platform/async.h): no failure, the end of
+// the task. Deliberately not a std::exception, so that a `catch (const std::exception &)` never
+// takes it for a failure to show; a `catch (...)` in a coroutine that does not rethrow must let it
+// pass first (`catch (const TaskEnded &) { throw; }`), or the code after it runs for a screen
+// that is gone.
+struct TaskEnded
+{
+};
+
 class AppError : public std::exception
 {
 public:

@@ -1,5 +1,6 @@
 #include "platform/guarded_zone.h"
 
+#include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 
@@ -56,10 +57,14 @@ public:
     GuardedZone zone;
 };
 
-Detached runSpawned(QCoro::Task<> task, QPointer<QObject> owner, bool hadOwner, quint64 zoneAtSpawn)
+Detached runSpawned(QCoro::Task<> task, QPointer<QObject> owner, bool hadOwner, quint64 zoneAtSpawn,
+                    std::shared_ptr<CancelScope> life = {}, QMetaObject::Connection ownerGone = {},
+                    std::function<QCoro::Task<>()> keep = {})
 {
     try {
         co_await task;
+    } catch (const TaskEnded &) {
+        // Its owner went: the task stopped where it waited, as it should; nobody is told.
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         // The owner's tree as it is now, when the owner is still there; else the zone found at
@@ -67,6 +72,10 @@ Detached runSpawned(QCoro::Task<> task, QPointer<QObject> owner, bool hadOwner, 
         GuardedZone *zone = hadOwner && owner ? GuardedZone::of(owner) : nullptr;
         GuardedZone::report(zone ? zone->id() : zoneAtSpawn, error);
     }
+    QObject::disconnect(ownerGone);
+    if (life)
+        life->detach();
+    keep = nullptr;
 }
 
 } // namespace
@@ -89,15 +98,30 @@ GuardedZone *GuardedZone::install(QObject *anchor, Handler handler)
     return &(new ZoneHolder(anchor, std::move(handler)))->zone;
 }
 
+GuardedZone *GuardedZone::installForRoute(QObject *anchor, QString tag)
+{
+    GuardedZone *zone = install(anchor, [tag](std::exception_ptr error) { reportToConsole(error, tag); });
+    zone->m_forRoute = true;
+    return zone;
+}
+
 GuardedZone *GuardedZone::of(const QObject *object)
 {
     for (const QObject *o = object; o; o = o->parent()) {
-        // The newest zone on an object wins, so a screen can narrow what an older one does.
+        // The newest zone on an object wins, so a screen can narrow what an older one does; a
+        // route's own zone only when the screen made none.
         const auto &all = zones();
+        GuardedZone *routeZone = nullptr;
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            if ((*it)->m_anchor == o)
+            if ((*it)->m_anchor != o)
+                continue;
+            if (!(*it)->m_forRoute)
                 return *it;
+            if (!routeZone)
+                routeZone = *it;
         }
+        if (routeZone)
+            return routeZone;
     }
     return nullptr;
 }
@@ -114,9 +138,9 @@ void GuardedZone::report(quint64 zoneId, std::exception_ptr error)
     reportToConsole(error);
 }
 
-void GuardedZone::reportToConsole(std::exception_ptr error)
+void GuardedZone::reportToConsole(std::exception_ptr error, const QString &tag)
 {
-    QString line = QStringLiteral("[async] Erro não tratado: ") + errorText(error);
+    QString line = QLatin1Char('[') + tag + QStringLiteral("] Erro não tratado: ") + errorText(error);
     const QString trace = errorTrace(error);
     if (!trace.isEmpty())
         line += QLatin1Char('\n') + trace;
@@ -134,19 +158,41 @@ GuardedZone::Scope::~Scope()
     g_scopeZone = m_previous;
 }
 
-void spawn(QObject *owner, QCoro::Task<> task)
+namespace detail {
+
+void spawnOwnerless(std::function<QCoro::Task<>()> start)
+{
+    QCoro::Task<> task;
+    {
+        CancelScope::Enter outside(nullptr);
+        task = start();
+    }
+    runSpawned(std::move(task), QPointer<QObject>(), false, g_scopeZone, {}, {}, std::move(start));
+}
+
+void spawnOwned(QObject *owner, std::function<QCoro::Task<>()> start)
 {
     if (!owner) {
-        spawn(std::move(task));
+        spawnOwnerless(std::move(start));
         return;
     }
     GuardedZone *zone = GuardedZone::of(owner);
-    runSpawned(std::move(task), QPointer<QObject>(owner), true, zone ? zone->id() : 0);
+    // A scope of its own, in no other: the task lives as long as its owner, whatever ends the
+    // code that started it (its own task, a time limit around it).
+    auto life = std::make_shared<CancelScope>();
+    std::weak_ptr<CancelScope> weakLife = life;
+    auto ownerGone = QObject::connect(owner, &QObject::destroyed, [weakLife] {
+        if (const auto scope = weakLife.lock())
+            scope->end();
+    });
+    QCoro::Task<> task;
+    {
+        CancelScope::Enter enter(life);
+        task = start();
+    }
+    runSpawned(std::move(task), QPointer<QObject>(owner), true, zone ? zone->id() : 0, life, ownerGone, std::move(start));
 }
 
-void spawn(QCoro::Task<> task)
-{
-    runSpawned(std::move(task), QPointer<QObject>(), false, g_scopeZone);
-}
+} // namespace detail
 
 } // namespace platform

@@ -138,10 +138,17 @@ QString HttpResponse::text() const
 HttpClient::HttpClient()
 {
     // Certificates are checked the platform's normal way; nothing here relaxes it.
-    for (auto &lane : m_lanes) {
-        lane.manager = std::make_unique<QNetworkAccessManager>();
-        lane.manager->setAutoDeleteReplies(false);
-    }
+    for (int i = 0; i < kLanes; ++i)
+        addLane();
+}
+
+HttpClient::Lane &HttpClient::addLane()
+{
+    auto lane = std::make_unique<Lane>();
+    lane->manager = std::make_unique<QNetworkAccessManager>();
+    lane->manager->setAutoDeleteReplies(false);
+    m_lanes.push_back(std::move(lane));
+    return *m_lanes.back();
 }
 
 HttpClient::~HttpClient() = default;
@@ -186,17 +193,20 @@ int HttpClient::inFlight() const
 {
     int total = 0;
     for (const auto &lane : m_lanes)
-        total += lane.inFlight;
+        total += lane->inFlight;
     return total;
 }
 
 HttpClient::Lane &HttpClient::freestLane()
 {
-    Lane *best = &m_lanes.front();
-    for (auto &lane : m_lanes) {
-        if (lane.inFlight < best->inFlight)
-            best = &lane;
+    Lane *best = m_lanes.front().get();
+    for (const auto &lane : m_lanes) {
+        if (lane->inFlight < best->inFlight)
+            best = lane.get();
     }
+    // Its manager would queue the request behind six open ones, which may never end.
+    if (best->inFlight >= kConnectionsPerLane)
+        return addLane();
     return *best;
 }
 
@@ -238,6 +248,9 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     if (scope)
         scope->removeHook(hook);
 
+    // A task that ended while the answer was on its way hears nothing of it.
+    if (scope && scope->hasEnded())
+        std::rethrow_exception(scope->reason());
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::OperationCanceledError && scope && scope->isCancelled())
         std::rethrow_exception(scope->reason());

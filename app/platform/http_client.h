@@ -8,7 +8,10 @@
 //
 // Requests are spread over a few network managers, each with its own connections, because one
 // manager opens at most six connections per host and queues the rest: the seven downloads of
-// start-up must all leave at once.
+// start-up must all leave at once. A request never waits in such a queue: when every manager has
+// six requests open, another manager is added, so no number of requests hung on a silent server
+// keeps the next one from reaching it once it answers again. Requests nobody waits for any more
+// (their task ended with its screen: platform/async.h) are aborted, which frees their connection.
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -16,7 +19,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
-#include <array>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,8 +63,11 @@ public:
     // Installs the factory of the process's client (the entry point does this once).
     static void setFactory(Factory factory);
 
-    // Managers the requests are spread over; each allows six connections per host.
+    // Managers the requests are spread over at first; each allows six connections per host.
     static constexpr int kLanes = 3;
+    static constexpr int kConnectionsPerLane = 6;
+    // Managers now open (kLanes, more while many requests are open at once).
+    int lanes() const { return int(m_lanes.size()); }
 
     // Requests sent and not answered yet, over all managers.
     int inFlight() const;
@@ -75,8 +81,10 @@ private:
 
     QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType);
     Lane &freestLane();
+    Lane &addLane();
 
-    std::array<Lane, kLanes> m_lanes;
+    // Each lane stays where it is for as long as the client lives: requests hold references to it.
+    std::vector<std::unique_ptr<Lane>> m_lanes;
 };
 
 } // namespace platform

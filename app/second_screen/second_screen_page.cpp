@@ -1,6 +1,7 @@
 #include "second_screen/second_screen_page.h"
 
 #include "Splash_Screen/elided_label.h"
+#include "platform/async.h"
 #include "platform/guarded_zone.h"
 
 #include <QHBoxLayout>
@@ -77,7 +78,8 @@ ElidedLabel *label(const QString &text, int pixels, bool bold, const QColor &col
 
 QCoro::Task<> askReady(QPointer<SecondScreenPage> page, engine::MethodChannel channel)
 {
-    const engine::MethodResult answer = co_await channel.invokeMethod(QStringLiteral("ready"));
+    auto call = platform::resumeInScope(channel.invokeMethod(QStringLiteral("ready")));
+    const engine::MethodResult answer = co_await std::move(call);
     // The page may be gone by now (the customer window closed before the host answered).
     if (!page || !answer.isSuccess() || !answer.value().isMap())
         co_return;
@@ -276,7 +278,7 @@ SecondScreenPage::SecondScreenPage(platform::AppContext *context, QWidget *paren
             if (self)
                 self->applyState(call.method, call.arguments);
         });
-        platform::spawn(this, askReady(self, *m_channel));
+        platform::spawn(this, [&] { return askReady(self, *m_channel); });
     }
 }
 

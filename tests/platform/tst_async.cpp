@@ -111,7 +111,7 @@ private slots:
         QObject screen;
         {
             GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
-            spawn(&screen, failWhen(ready));
+            spawn(&screen, [&] { return failWhen(ready); });
         }
         // The zone is gone before the failure: it must be logged, not delivered to a dead handler.
         ready.set();
@@ -120,9 +120,64 @@ private slots:
 
         Event second;
         GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
-        spawn(&screen, failWhen(second));
+        spawn(&screen, [&] { return failWhen(second); });
         second.set();
         QTRY_COMPARE(caught, QStringLiteral("Exception: falhou depois"));
+    }
+
+    // QCoro 0.8: destroying the Task of a suspended coroutine does not end the coroutine; it
+    // runs on when resumed and frees itself at its end. So a task cannot be ended by dropping
+    // it: it ends by being resumed into TaskEnded (what an ended scope does at every await).
+    void droppingAQCoroTaskDoesNotEndItsCoroutine()
+    {
+        Event ready;
+        bool after = false;
+        bool freed = false;
+        auto body = [](Event &ready, bool &after, bool &freed) -> QCoro::Task<> {
+            struct Frees
+            {
+                bool &freed;
+                ~Frees() { freed = true; }
+            } frees{freed};
+            co_await ready;
+            after = true;
+        };
+        {
+            auto task = body(ready, after, freed);
+        }
+        QVERIFY(!freed);
+        ready.set();
+        QTRY_VERIFY(after);
+        QVERIFY(freed);
+    }
+
+    // An ended scope resumes its waiters with TaskEnded, and only once, however the event goes.
+    void anEndedScopeResumesItsWaitersOnce()
+    {
+        Event ready;
+        int resumed = 0;
+        int ended = 0;
+        auto body = [](Event &ready, int &resumed, int &ended) -> QCoro::Task<> {
+            try {
+                co_await ready;
+                ++resumed;
+            } catch (const TaskEnded &) {
+                ++ended;
+            }
+        };
+        auto scope = std::make_shared<CancelScope>();
+        QCoro::Task<> task;
+        {
+            CancelScope::Enter enter(scope);
+            task = body(ready, resumed, ended);
+        }
+        scope->end();
+        ready.set();
+        QTRY_COMPARE(ended, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 0);
+        QCOMPARE(ended, 1);
+        QVERIFY(task.isReady());
     }
 
     void timersFireInDueOrderAndRepeat()

@@ -2,6 +2,7 @@
 // test's control.
 
 #include "platform/errors.h"
+#include "platform/guarded_zone.h"
 #include "platform/async.h"
 #include "platform/http_client.h"
 #include "platform/manual_clock.h"
@@ -168,13 +169,69 @@ private slots:
         std::vector<QCoro::Task<>> hung;
         for (int i = 0; i < 3 * HttpClient::kLanes * 6; ++i)
             hung.push_back(run(client, server.url(), timedOut));
-        QTRY_COMPARE(server.requests(), HttpClient::kLanes * 6);
+        // None waits in a manager's queue: more managers open as the six connections of each fill.
+        QTRY_COMPARE(server.requests(), 3 * HttpClient::kLanes * 6);
         clock.advance(4000);
         QTRY_COMPARE(timedOut, 3 * HttpClient::kLanes * 6);
         server.answer(200, "application/json", "[]");
         const HttpResponse response = platform::waitFor(client.get(server.url(), {}));
         QCOMPARE(response.body, QByteArray("[]"));
         Clock::setInstance(nullptr);
+    }
+
+    // Requests with no time-out whose waiters live on, hung on a silent server: however many,
+    // the next request reaches the server once it answers again.
+    void hungRequestsNeverStarveTheNext()
+    {
+        RawServer server;
+        server.neverAnswer();
+        HttpClient client;
+        const int hungCount = 4 * HttpClient::kLanes * HttpClient::kConnectionsPerLane;
+        auto run = [](HttpClient &client, QUrl url) -> QCoro::Task<> {
+            try {
+                co_await client.get(url, {});
+            } catch (const std::exception &) {
+            }
+        };
+        auto waiters = std::make_unique<QObject>();
+        for (int i = 0; i < hungCount; ++i)
+            spawn(waiters.get(), [&] { return run(client, server.url()); });
+        QTRY_COMPARE(server.requests(), hungCount);
+        server.answer(200, "application/json", "[1]");
+        const HttpResponse response = platform::waitFor(client.get(server.url(), {}));
+        QCOMPARE(response.body, QByteArray("[1]"));
+        QCOMPARE(client.inFlight(), hungCount);
+        waiters.reset();
+        QTRY_COMPARE(client.inFlight(), 0);
+    }
+
+    // A request whose task ended (its owner went) is aborted at once, and its task hears nothing.
+    void endedTasksAbortTheirRequests()
+    {
+        RawServer server;
+        server.neverAnswer();
+        HttpClient client;
+        int after = 0;
+        auto run = [](HttpClient &client, QUrl url, int &after) -> QCoro::Task<> {
+            try {
+                co_await client.get(url, {});
+            } catch (const std::exception &) {
+            }
+            ++after;
+        };
+        std::vector<std::unique_ptr<QObject>> owners;
+        for (int i = 0; i < 20; ++i) {
+            owners.push_back(std::make_unique<QObject>());
+            spawn(owners.back().get(), [&] { return run(client, server.url(), after); });
+        }
+        QTRY_COMPARE(server.requests(), 20);
+        QCOMPARE(client.inFlight(), 20);
+        owners.clear();
+        QTRY_COMPARE(client.inFlight(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(after, 0);
+        server.answer(200, "application/json", "[]");
+        QCOMPARE(platform::waitFor(client.get(server.url(), {})).body, QByteArray("[]"));
     }
 };
 

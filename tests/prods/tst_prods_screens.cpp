@@ -251,12 +251,12 @@ void TestProdsScreens::cardTapInsideTheGuardOpensNothing()
     Prods_Screen *products = openProducts(ui);
     // Pushed a moment ago: the guard refuses the tap, and the keypad keeps typing codes.
     ui.clock.advance(300);
-    platform::spawn(products->tapProduct(0));
+    platform::spawn([&] { return products->tapProduct(0); });
     ui.settle();
     QCOMPARE(ui.topPage(), static_cast<QWidget *>(products));
     QVERIFY(!LocalCmd::addProdAberto);
     ui.clock.advance(300);
-    platform::spawn(products->tapProduct(0));
+    platform::spawn([&] { return products->tapProduct(0); });
     ui.settle();
     QVERIFY(qobject_cast<AddProd_Screen *>(ui.topPage()));
     QVERIFY(LocalCmd::addProdAberto);
@@ -302,7 +302,7 @@ void TestProdsScreens::searchChoiceOpensAddProduct()
     ShellWindow ui;
     Prods_Screen *products = openProducts(ui);
     ui.clock.advance(1000);
-    platform::spawn(products->longPressTodos());
+    platform::spawn([&] { return products->longPressTodos(); });
     ui.settle();
     auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
     QVERIFY(search);
@@ -320,7 +320,7 @@ void TestProdsScreens::searchChoiceOpensAddProduct()
 
     // The back arrow opens nothing, whatever was chosen last.
     ui.clock.advance(1000);
-    platform::spawn(products->longPressTodos());
+    platform::spawn([&] { return products->longPressTodos(); });
     ui.settle();
     qobject_cast<SearchProdScreen *>(ui.topPage())->voltar();
     ui.settle();
@@ -351,7 +351,7 @@ void TestProdsScreens::searchReload()
     Navigation::slidePush(ui.base, search);
     ui.settle();
     QSignalSpy reloaded(search, &SearchProdScreen::reloaded);
-    platform::spawn(search->recarregar());
+    platform::spawn([&] { return search->recarregar(); });
     // Empty while the server answers; the repository keeps its lists.
     QCOMPARE(search->model()->rowCount(), 0);
     QCOMPARE(ProdRepository::prods->size(), std::size_t(8));
@@ -389,13 +389,13 @@ void TestProdsScreens::mesasScreen()
     QCOMPARE(topDialogText(ui), QStringLiteral("Informe a mesa por favor!"));
     ui.navigator->pop();
     // "Não" closes the question only; "Sim" closes the screen.
-    platform::spawn(mesas->sair());
+    platform::spawn([&] { return mesas->sair(); });
     ui.settle();
     ui.navigator->topRoute()->page->findChild<QPushButton *>(QStringLiteral("mesasNao"))->click();
     ui.settle();
     QCOMPARE(ui.topPage(), static_cast<QWidget *>(mesas));
     QPointer<Mesas_Screen> guard = mesas;
-    platform::spawn(mesas->sair());
+    platform::spawn([&] { return mesas->sair(); });
     ui.settle();
     ui.navigator->topRoute()->page->findChild<QPushButton *>(QStringLiteral("mesasSim"))->click();
     QTRY_VERIFY(!guard);
@@ -467,7 +467,7 @@ void TestProdsScreens::demoStoreRoad()
     QCOMPARE(products->stripModel()->rowCount(), 10);
 
     ui.clock.advance(1000);
-    platform::spawn(products->longPressTodos());
+    platform::spawn([&] { return products->longPressTodos(); });
     ui.settle();
     auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
     QVERIFY(search);

@@ -208,8 +208,8 @@ void TestOpeners::open(ShellWindow &ui, InitScreen *home, const QString &opener,
     } else if (opener == QLatin1String("scan")) {
         ui.scan(QStringLiteral("C") + number);
     } else {
-        platform::spawn(NfcListenerService::_processNfcScan(number == QLatin1String("12") ? QStringLiteral("04AA")
-                                                                                             : QStringLiteral("04BB")));
+        const QString tag = number == QLatin1String("12") ? QStringLiteral("04AA") : QStringLiteral("04BB");
+        platform::spawn([&] { return NfcListenerService::_processNfcScan(tag); });
     }
     ui.settle();
 }
@@ -480,7 +480,7 @@ void TestOpeners::searchChoiceWithinTheGuardMakesNothing()
     QVERIFY(products);
     ui.clock.advance(600);
     typeEntry(OrderState::Entry::Product, QStringLiteral("10"));
-    platform::spawn(products->longPressTodos());
+    platform::spawn(products, [&] { return products->longPressTodos(); });
     ui.settle();
     auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
     QVERIFY(search);

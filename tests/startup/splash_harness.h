@@ -135,10 +135,10 @@ public:
         Navigation::resetGuard();
         if (arriveByGuardedPush) {
             auto *base = new QWidget;
-            platform::spawn(harness::awaitRoute(navigator.push({QStringLiteral("Base"), base})));
-            platform::spawn(harness::awaitRoute(Navigation::slidePush(base, splash)));
+            platform::spawn([&] { return harness::awaitRoute(navigator.push({QStringLiteral("Base"), base})); });
+            platform::spawn([&] { return harness::awaitRoute(Navigation::slidePush(base, splash)); });
         } else {
-            platform::spawn(harness::awaitRoute(navigator.push({QStringLiteral("SplashScreen"), splash})));
+            platform::spawn([&] { return harness::awaitRoute(navigator.push({QStringLiteral("SplashScreen"), splash})); });
         }
         navigator.show();
         settle();

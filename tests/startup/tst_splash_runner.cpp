@@ -36,7 +36,7 @@ QCoro::Task<> failWith(std::exception_ptr error)
 
 QCoro::Task<> startsWithoutWaiting()
 {
-    platform::spawn(throwLater());
+    platform::spawn([&] { return throwLater(); });
     co_return;
 }
 
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(h.top(), QStringLiteral("InitScreen"));
         ConsoleCapture console;
         {
-            platform::spawn(throwLater());
+            platform::spawn([&] { return throwLater(); });
         }
         QVERIFY(console.anyContains(QStringLiteral("Erro não tratado: Exception: falha solta")));
         QVERIFY(!h.state().erroNaoTratado());
@@ -326,11 +326,11 @@ private slots:
         auto *page = new QWidget;
         QStringList caught;
         GuardedZone::install(page, [&](std::exception_ptr error) { caught << errorText(error); });
-        platform::spawn(harness::awaitRoute(Navigation::slidePush(h.splash, page)));
+        platform::spawn([&] { return harness::awaitRoute(Navigation::slidePush(h.splash, page)); });
         settle();
         QCOMPARE(h.navigator.topRoute()->page, page);
         ConsoleCapture console;
-        platform::spawn(page, failWith(std::make_exception_ptr(AppError(QStringLiteral("da tela de cima")))));
+        platform::spawn(page, [&] { return failWith(std::make_exception_ptr(AppError(QStringLiteral("da tela de cima")))); });
         QCOMPARE(caught, QStringList{QStringLiteral("Exception: da tela de cima")});
         QVERIFY(!h.state().erroNaoTratado());
         QVERIFY(!console.anyContains(QStringLiteral("[SPLASH]")));
@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(h.navigator.routeNames(), QStringList({"Base", "SplashScreen", "InitScreen"}));
         // A guarded push at the same moment would have been refused.
         auto *late = new QWidget;
-        platform::spawn(harness::awaitRoute(Navigation::slidePush(h.splash, late)));
+        platform::spawn([&] { return harness::awaitRoute(Navigation::slidePush(h.splash, late)); });
         settle();
         QCOMPARE(h.top(), QStringLiteral("InitScreen"));
     }

@@ -3,6 +3,7 @@
 
 #include "ui_test_support.h"
 
+#include "platform/guarded_zone.h"
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ private slots:
     void removalBringsNoWayBack();
     void topRouteTakesTheFocus();
     void pageSlidesInOnAnEaseCurveAndBackOut();
+    // Last: it ends with a resume left queued, as the program's exit does.
+    void routesAwaitedWhenTheWindowClosesAtExit();
 };
 
 void TestNavigation::guardAcceptsOnlyPushesFarEnoughFromTheLastAccepted_data()
@@ -494,6 +497,23 @@ void TestNavigation::topRouteTakesTheFocus()
     field->clearFocus();
     ui.window->setFocus();
     QCOMPARE(QApplication::focusWidget(), field);
+}
+
+// The window closes with its routes still awaited and the event loop never turns again: the
+// resumes the navigator queued are dropped with the program. The tasks they would resume must
+// not show as leaked (under the sanitizer round, a leak report fails this program).
+void TestNavigation::routesAwaitedWhenTheWindowClosesAtExit()
+{
+    platform::ui::Navigator::setAnimationsEnabled(false);
+    auto window = std::make_unique<QWidget>();
+    auto *navigator = new platform::ui::Navigator(window.get());
+    auto ignoreEnd = [](QCoro::Task<platform::ui::RouteEnd> push) -> QCoro::Task<> { co_await std::move(push); };
+    for (const char *name : {"Base", "Page"}) {
+        platform::ui::Route route{QString::fromLatin1(name), new QWidget, platform::ui::RouteKind::Page, false};
+        platform::spawn([&] { return ignoreEnd(navigator->pushForEnd(route)); });
+    }
+    QCOMPARE(navigator->depth(), 2);
+    window.reset();
 }
 
 QTEST_MAIN(TestNavigation)

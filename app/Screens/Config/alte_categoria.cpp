@@ -40,7 +40,7 @@ nlohmann::ordered_json AltCateState::linha() const
 
 void AltCateState::alterar()
 {
-    platform::spawn(m_screen, alteraCat(linha()));
+    platform::spawn(m_screen, [&] { return alteraCat(linha()); });
 }
 
 QCoro::Task<> AltCateState::alteraCat(nlohmann::ordered_json row)
@@ -77,7 +77,7 @@ void AltCateState::alternarAtivo()
 
 void AltCateState::getAlterImage()
 {
-    platform::spawn(m_screen, pick());
+    platform::spawn(m_screen, [&] { return pick(); });
 }
 
 QCoro::Task<> AltCateState::pick()

@@ -57,11 +57,11 @@ void imp_configState::start()
     const quint64 generation = ++m_generation;
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaImp(generation));
+        platform::spawn(m_screen, [&] { return retornaImp(generation); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaImpCad(generation));
+        platform::spawn(m_screen, [&] { return retornaImpCad(generation); });
     }
     redraw();
 }
@@ -75,11 +75,11 @@ void imp_configState::callFunctions()
     const quint64 generation = ++m_generation;
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaImp(generation));
+        platform::spawn(m_screen, [&] { return retornaImp(generation); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaImpCad(generation));
+        platform::spawn(m_screen, [&] { return retornaImpCad(generation); });
     }
 }
 
@@ -91,7 +91,7 @@ void imp_configState::redraw()
     sectionInFlight = true;
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, status());
+        platform::spawn(m_screen, [&] { return status(); });
     }
 }
 
@@ -169,7 +169,7 @@ void imp_configState::vincular()
     }
     // The post takes the field and the choice as they are now; the reload and the cleared field
     // do not wait for its answer.
-    platform::spawn(m_screen, postImp(nome.text(), escolhida));
+    platform::spawn(m_screen, [&] { return postImp(nome.text(), escolhida); });
     callFunctions();
     nome.clear();
 }
@@ -199,7 +199,7 @@ void imp_configState::tocarRegistrada(int index)
 {
     if (index < 0 || index >= int(registradas.size()))
         return;
-    platform::spawn(m_screen, abrir(*registradas[size_t(index)]));
+    platform::spawn(m_screen, [&] { return abrir(*registradas[size_t(index)]); });
 }
 
 QCoro::Task<> imp_configState::abrir(ImpCad imp)

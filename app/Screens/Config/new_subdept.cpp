@@ -51,11 +51,11 @@ void subdeptState::start()
 {
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaSubDerpart());
+        platform::spawn(m_screen, [&] { return retornaSubDerpart(); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaItemImp());
+        platform::spawn(m_screen, [&] { return retornaItemImp(); });
     }
 }
 
@@ -158,7 +158,7 @@ void subdeptState::salvar()
         }
     }
     salvando = true;
-    platform::spawn(m_screen, enviar(comSubdepartamentos));
+    platform::spawn(m_screen, [&] { return enviar(comSubdepartamentos); });
 }
 
 QCoro::Task<> subdeptState::enviar(bool comSubdepartamentos)

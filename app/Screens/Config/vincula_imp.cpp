@@ -53,11 +53,11 @@ void VinculaImpState::start()
 {
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaImpCad());
+        platform::spawn(m_screen, [&] { return retornaImpCad(); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaImpList());
+        platform::spawn(m_screen, [&] { return retornaImpList(); });
     }
 }
 
@@ -128,7 +128,7 @@ void VinculaImpState::tocarImpressora(int index)
     emit changed();
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, retornaDpList(codListaSelecionada, codImpSelecionada));
+        platform::spawn(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
     }
 }
 
@@ -159,7 +159,7 @@ void VinculaImpState::tocarDepartamento(int index)
         dialog(ServerCodes::kCodigoInvalido);
         return;
     }
-    platform::spawn(m_screen, abrirDepartamento(dept));
+    platform::spawn(m_screen, [&] { return abrirDepartamento(dept); });
 }
 
 QCoro::Task<> VinculaImpState::abrirDepartamento(std::shared_ptr<const DpListImp> dept)
@@ -185,7 +185,7 @@ void VinculaImpState::attpg()
     if (ServerCodes::isCode(codListaSelecionada) && ServerCodes::isCode(codImpSelecionada))
         {
             platform::CancelScope::Enter enter(m_reads);
-            platform::spawn(m_screen, retornaDpList(codListaSelecionada, codImpSelecionada));
+            platform::spawn(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
         }
 }
 

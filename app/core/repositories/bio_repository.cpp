@@ -60,6 +60,8 @@ QCoro::Task<QString> BioRepository::retornaDigitais()
         }
         read.rethrowFailure();
         console(QStringLiteral("[BioRepository] Carregamento concluído: %1/%2 digitais cadastradas no leitor").arg(loaded).arg(read.count));
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         console(QStringLiteral("[BioRepository] ERRO ao carregar digitais: ") + platform::errorText(std::current_exception()));
     }

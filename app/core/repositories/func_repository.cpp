@@ -50,6 +50,8 @@ QCoro::Task<> FuncRepository::retornaFunc()
         funcsList.replace(std::move(*read));
         read.reset();
         console(QStringLiteral("[FuncRepository] %1 funcionários carregados. IDs: %2").arg(funcs->size()).arg(firstCodes(*funcs)));
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         if (read) {
             funcs.clear();

@@ -43,6 +43,8 @@ QCoro::Task<RecordSnapshot<Prods>> ProdRepository::retornaJson(platform::ScreenC
             loaded = *fresh;
             order.sort(*loaded);
         }
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         // The settings' load is all or nothing.
         if (ordem == Ordem::DoServidor)

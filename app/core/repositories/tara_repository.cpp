@@ -17,6 +17,8 @@ QCoro::Task<> TaraRepository::retornaTaras()
         auto rowsRead = rules::readRows<ProdTara>(StoreServer::replyJson(response));
         *read = std::move(rowsRead.rows);
         rowsRead.rethrowFailure();
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         platform::console(QStringLiteral("[TaraRepository] Erro ao buscar taras: ") + platform::errorText(std::current_exception()));
     }

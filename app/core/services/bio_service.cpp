@@ -61,7 +61,9 @@ QCoro::Task<> BioService::getUser(platform::ScreenContext &context)
     watch->dialog = platform::OrderRoutes::current()->openFingerprintDialog(context, QStringLiteral("Aproxime o dedo cadastrado do leitor..."));
     watch->context = &context;
     watch->contextLife = context.lifetime();
-    platform::spawn(captureLater(*this, watch));
+    // Ownerless: the capture watches its dialog and screen itself (waiting()), and a reader once
+    // asked must be heard to its end to be free for the next capture.
+    platform::spawn([&] { return captureLater(*this, watch); });
     const std::shared_ptr<platform::DialogHandle> dialog = watch->dialog;
     co_await dialog->closed();
 }

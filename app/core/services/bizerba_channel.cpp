@@ -1,6 +1,7 @@
 #include "core/services/bizerba_channel.h"
 
 #include "platform/app_context.h"
+#include "platform/async.h"
 #include "platform/errors.h"
 
 #include <engine/methodchannel.h>
@@ -13,7 +14,9 @@ QCoro::Task<engine::Value> invoke(QString method, engine::Value arguments)
     if (!context || !context->messenger())
         throw platform::NotImplementedError(QStringLiteral("canal \"bizerba\" indisponível: ") + method);
     engine::MethodChannel channel = context->channel(platform::AppContext::bizerbaChannel);
-    const engine::MethodResult result = co_await channel.invokeMethod(method, std::move(arguments));
+    // Resumed in the caller's scope: a screen task that ended meanwhile hears nothing of the answer.
+    auto call = platform::resumeInScope(channel.invokeMethod(method, std::move(arguments)));
+    const engine::MethodResult result = co_await std::move(call);
     if (result.isSuccess()) {
         engine::Value value = result.value();
         co_return value;

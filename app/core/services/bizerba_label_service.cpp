@@ -103,6 +103,8 @@ QCoro::Task<std::optional<qint64>> BizerbaLabelService::_lerPesoGramas()
             grams = answer.toInt64();
         else if (answer.isNull())
             grams = 0; // no answer counts as 0 g, and the scale did answer
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         grams.reset();
     }

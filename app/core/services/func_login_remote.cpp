@@ -73,6 +73,8 @@ QCoro::Task<FuncLoginResult> FuncLoginRemote::fetchByBarcode(QString code)
         if (login.codFunc.isEmpty() || login.codFunc == QLatin1String("0"))
             co_return failed();
         co_return FuncLoginResult{std::move(login), std::nullopt};
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         platform::console(QStringLiteral("[FuncLoginRemote] ERRO: ") + platform::errorText(std::current_exception()));
     }

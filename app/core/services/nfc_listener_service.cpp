@@ -55,7 +55,8 @@ void NfcListenerService::start()
     if (started)
         return;
     started = true;
-    platform::spawn(loop(s_generation));
+    // Ownerless: the listener is a service of the process; its loop ends when its generation does.
+    platform::spawn([&] { return loop(s_generation); });
 }
 
 void NfcListenerService::stopForTests()
@@ -145,5 +146,6 @@ QCoro::Task<> NfcListenerService::_doNavigate(std::shared_ptr<platform::ModalCon
     request.record = std::move(record);
     const ComandaOpener::Result opened = co_await ComandaOpener::open(request, std::move(context));
     if (opened.returned())
-        platform::spawn(kitchenPrint(QString::number(request.numero)));
+        // Ownerless: the kitchen order of the opened comanda is sent whatever screen is shown by then.
+        platform::spawn([&] { return kitchenPrint(QString::number(request.numero)); });
 }

@@ -36,6 +36,8 @@ QCoro::Task<> send(QString method, engine::Value arguments)
         co_return;
     try {
         co_await BizerbaChannel::invoke(method, std::move(arguments));
+    } catch (const platform::TaskEnded &) {
+        throw;
     } catch (...) {
         platform::console(QStringLiteral("[SecondScreen] ") + method + QStringLiteral(": ")
                           + platform::errorText(std::current_exception()));

@@ -1,5 +1,7 @@
 #include "platform/ui/image_picker.h"
 
+#include "platform/async.h"
+
 #include <QCoroSignal>
 #include <QFileDialog>
 #include <QImageReader>
@@ -34,7 +36,9 @@ QCoro::Task<std::optional<QString>> ImagePicker::pick(QWidget *context)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter());
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    // Through an event, so that a screen task that ended meanwhile is not resumed by the dialog.
+    auto finished = platform::resumeInScope(qCoro(dialog.data(), &QDialog::finished));
+    const int result = co_await std::move(finished);
     if (!dialog)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();

@@ -1,6 +1,7 @@
 #include "platform/ui/navigator.h"
 
 #include "platform/async.h"
+#include "platform/guarded_zone.h"
 #include "platform/ui/plain_labels.h"
 #include "platform/ui/route_overlay.h"
 
@@ -132,6 +133,10 @@ std::shared_ptr<Navigator::Entry> Navigator::insert(Route route)
     entry->host = host;
     entry->hostKey = host;
     connect(host, &QObject::destroyed, this, [this](QObject *gone) { removeEntry(static_cast<QWidget *>(gone)); });
+    // Errors escaping the tasks of the route's screen end as a console line of its own, unless
+    // the screen made a zone of its own.
+    GuardedZone::installForRoute(host, !entry->route.name.isEmpty() ? entry->route.name
+                                                                     : QString::fromLatin1(entry->route.page->metaObject()->className()));
 
     host->setGeometry(rect());
     host->show();
