@@ -77,7 +77,7 @@ QWidget *TestScreenTasks::open(ShellWindow &ui, Opens which, const QString &func
         return cmd;
     }
     m_sim.setFault(function, slow);
-    LocalCmd::prodSelected = product(QStringLiteral("7"));
+    OrderState::current().selectProduct(product(QStringLiteral("7")));
     QWidget *screen = which == Opens::ConsumidosLoad        ? static_cast<QWidget *>(new Cmd_Screen)
                       : which == Opens::AddProdObservations ? static_cast<QWidget *>(new AddProd_Screen)
                       : which == Opens::ProductTables       ? static_cast<QWidget *>(new Prods_Screen)
@@ -132,7 +132,7 @@ void TestScreenTasks::abandonedScreensHoldNoConnection()
     hung.hang = true;
     QVERIFY(m_sim.setFault(QStringLiteral("func_GetObservacoes"), hung));
     ShellWindow ui;
-    LocalCmd::prodSelected = product(QStringLiteral("7"));
+    OrderState::current().selectProduct(product(QStringLiteral("7")));
     for (int i = 0; i < 20; ++i) {
         ui.clock.advance(1000);
         QPointer<AddProd_Screen> screen = new AddProd_Screen;

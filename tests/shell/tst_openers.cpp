@@ -426,8 +426,10 @@ void TestOpeners::keysOfADialogAreNoScanOfTheShell()
     auto openDialog = [&ui] {
         auto *box = new QFrame;
         box->setFocusPolicy(Qt::StrongFocus);
-        platform::spawn([](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await std::move(shown); }(
-            platform::ui::showDialog(ui.base, box)));
+        platform::spawn(ui.base, [&] {
+            return [](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await std::move(shown); }(
+                platform::ui::showDialog(ui.base, box));
+        });
         ui.settle();
         return box;
     };
