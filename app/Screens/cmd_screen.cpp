@@ -522,13 +522,15 @@ QCoro::Task<> Cmd_Screen::runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, C
     platform::ui::KeyboardWedge::setReceiver(dialog, [weak, guard](const QString &text) { onDialogScan(weak, guard, text); });
 
     connect(dialog, &CmdAuthDialog::cancelarTapped, dialog, [dialog] { Navigation::popOwn(dialog); });
-    connect(dialog, &CmdAuthDialog::confirmarTapped, dialog, [weak, dialog] {
-        if (const Auth a = weak.lock())
-            platform::spawn(dialog, [&] { return a->confirmar(); });
+    // The attempts belong to the screen, not the dialog: a removal answered after the dialog was
+    // dismissed still tells the screen that its list is stale.
+    connect(dialog, &CmdAuthDialog::confirmarTapped, dialog, [weak, self] {
+        if (const Auth a = weak.lock(); a && self)
+            platform::spawn(self.data(), [&] { return a->confirmar(); });
     });
-    connect(dialog, &CmdAuthDialog::fingerprintTapped, dialog, [weak, dialog] {
-        if (const Auth a = weak.lock())
-            platform::spawn(dialog, [&] { return a->digital(); });
+    connect(dialog, &CmdAuthDialog::fingerprintTapped, dialog, [weak, self] {
+        if (const Auth a = weak.lock(); a && self)
+            platform::spawn(self.data(), [&] { return a->digital(); });
     });
     connect(dialog, &CmdAuthDialog::codTapped, dialog, [self, guard] { openKeyboard(self, guard, false); });
     connect(dialog, &CmdAuthDialog::senhaTapped, dialog, [self, guard] { openKeyboard(self, guard, true); });

@@ -234,7 +234,7 @@ void TestAddProdFlow::oneConfirmationAtATime()
     QVERIFY(*second);
     // The line may still land: Cancel is refused while the insert runs.
     QVERIFY(!flow->cancelar());
-    QVERIFY(!LocalCmd::cmdAberta);
+    QCOMPARE(closing.size(), 0);
     QTRY_VERIFY(*first);
     QCOMPARE(inserts().size(), 1);
     QCOMPARE(closing.size(), 1);

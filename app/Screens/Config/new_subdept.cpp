@@ -158,7 +158,9 @@ void subdeptState::salvar()
         }
     }
     salvando = true;
-    platform::spawn(m_screen, [&] { return enviar(comSubdepartamentos); });
+    // Ownerless: a save that was tapped is not cut off when the page is left before its answer (a
+    // write cut off mid-way may or may not be done); the answer only touches a page still there.
+    platform::spawn([&] { return enviar(comSubdepartamentos); });
 }
 
 QCoro::Task<> subdeptState::enviar(bool comSubdepartamentos)
