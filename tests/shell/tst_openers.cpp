@@ -4,7 +4,7 @@
 // refused by the double-tap guard, cancelled at the identification, or identified; and "Início" on
 // every screen an opener reaches, after which no step of coming back runs.
 
-#include "shell_test_support.h"
+#include "home_test_support.h"
 
 #include "../support/order_state_support.h"
 
@@ -44,23 +44,8 @@
 
 namespace {
 
-int countRequests(StoreSimFixture &sim, const QString &function)
-{
-    int n = 0;
-    for (const auto &entry : sim.requests()) {
-        if (QString::fromStdString(entry["path"].get<std::string>()).contains(function))
-            ++n;
-    }
-    return n;
-}
-
-QStringList printedComandas(StoreSimFixture &sim)
-{
-    QStringList out;
-    for (const auto &entry : sim.kitchenPrints())
-        out << QString::fromStdString(entry["comanda"].get<std::string>());
-    return out;
-}
+using hometest::countRequests;
+using hometest::printedComandas;
 
 // What the order state holds, in one line: number, table, items, document, keypad target.
 QString orderLine()
@@ -174,27 +159,12 @@ void TestOpeners::cleanup()
 InitScreen *TestOpeners::openHome(ShellWindow &ui)
 {
     navigatorKey.attach(ui.navigator);
-    auto *home = new InitScreen;
-    QSignalSpy loaded(home, &InitScreen::loaded);
-    Navigation::slidePush(ui.base, home);
-    if (loaded.isEmpty())
-        loaded.wait(5000);
-    ui.clock.advance(600);
-    return home;
+    return hometest::openHome(ui);
 }
 
 void TestOpeners::tapCard(InitScreen *home, const QString &number)
 {
-    auto *model = home->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->at(row)->numComanda == number) {
-            const QModelIndex index = model->index(row);
-            home->grid()->scrollTo(index);
-            QTest::mouseClick(home->grid()->viewport(), Qt::LeftButton, {}, home->grid()->visualRect(index).center());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no card ") + number));
+    hometest::tapCard(home, number);
 }
 
 void TestOpeners::open(ShellWindow &ui, InitScreen *home, const QString &opener, const QString &number)

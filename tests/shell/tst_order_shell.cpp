@@ -2,7 +2,7 @@
 // comanda from a card or the keypad, the identification gate, what a failed load leaves, the menu
 // bar's dialogs, closing on a scale terminal, and the layout scale.
 
-#include "shell_test_support.h"
+#include "home_test_support.h"
 
 #include "../support/order_state_support.h"
 
@@ -38,23 +38,8 @@
 
 namespace {
 
-int countRequests(StoreSimFixture &sim, const QString &function)
-{
-    int n = 0;
-    for (const auto &entry : sim.requests()) {
-        if (QString::fromStdString(entry["path"].get<std::string>()).contains(function))
-            ++n;
-    }
-    return n;
-}
-
-QStringList printedComandas(StoreSimFixture &sim)
-{
-    QStringList out;
-    for (const auto &entry : sim.kitchenPrints())
-        out << QString::fromStdString(entry["comanda"].get<std::string>());
-    return out;
-}
+using hometest::countRequests;
+using hometest::printedComandas;
 
 // The text of the dialog on top of the stack, "" when the top route is no dialog.
 QString dialogText(const ShellWindow &ui)
@@ -160,27 +145,12 @@ void TestOrderShell::init()
 
 InitScreen *TestOrderShell::openHome(ShellWindow &ui)
 {
-    auto *home = new InitScreen;
-    QSignalSpy loaded(home, &InitScreen::loaded);
-    Navigation::slidePush(ui.base, home);
-    if (loaded.isEmpty())
-        loaded.wait(5000);
-    ui.clock.advance(600);
-    return home;
+    return hometest::openHome(ui);
 }
 
 void TestOrderShell::tapCard(InitScreen *home, const QString &number)
 {
-    auto *model = home->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->at(row)->numComanda == number) {
-            const QModelIndex index = model->index(row);
-            home->grid()->scrollTo(index);
-            QTest::mouseClick(home->grid()->viewport(), Qt::LeftButton, {}, home->grid()->visualRect(index).center());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no card ") + number));
+    hometest::tapCard(home, number);
 }
 
 void TestOrderShell::homeLoadsTheRangeSorted()
