@@ -329,6 +329,9 @@ void TestConfigsHost::customerScreenCard()
     QTRY_COMPARE(ReadSettingString(QStringLiteral("SecondScreenVideo")), m_video);
     QTRY_COMPARE(fieldValue(page, QString::fromUtf8("Vídeo exibido sem comanda aberta")), m_video);
     QTRY_VERIFY(button(page, "removeVideo"));
+    // The chosen video's save ends with its apply; wait for it, or it lands among the next changes.
+    QTRY_COMPARE(recorder.methods(), (QStringList{"secondScreenPickVideo", "secondScreenPickVideo",
+                                                  "secondScreenSetConfig", "secondScreenApply"}));
 
     QDir().mkpath(QStringLiteral(QUILLO_SHOTS_DIR));
     QTRY_VERIFY(page->labelLayout() != QString());
