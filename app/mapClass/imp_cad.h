@@ -5,14 +5,14 @@
 
 struct ImpCad
 {
-    QString codImp;
-    QString descricao;
-    QString portaImpressao;
-    QString colunas;
-    QString espRodape;
-    QString fonteNome;
-    QString fonteTamanho;
-    QString fonteEstilo;
+    QString codImp{};
+    QString descricao{};
+    QString portaImpressao{};
+    QString colunas{};
+    QString espRodape{};
+    QString fonteNome{};
+    QString fonteTamanho{};
+    QString fonteEstilo{};
 
     // Reads one server row; throws platform::TypeError when a key breaks its rule.
     static ImpCad fromJson(const platform::JsonValue &value);

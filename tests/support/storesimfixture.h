@@ -16,14 +16,14 @@
 struct StoreSimFault
 {
     int delayMs = 0;                       // answer this much later
-    std::optional<int> status;             // answer this status and `body` in place of the store's answer
-    std::optional<QByteArray> body;
-    std::optional<QByteArray> contentType; // answer with this content type ("" sends none)
+    std::optional<int> status{};             // answer this status and `body` in place of the store's answer
+    std::optional<QByteArray> body{};
+    std::optional<QByteArray> contentType{}; // answer with this content type ("" sends none)
     bool hang = false;                     // never answer
     bool drop = false;                     // close the connection without an answer
     bool dropMidBody = false;              // send the head and half the body, then close
     bool dropAfterApply = false;           // run the function, then close without an answer
-    std::optional<int> failAtRow;          // a catalogue write applies the rows before this one, then fails
+    std::optional<int> failAtRow{};          // a catalogue write applies the rows before this one, then fails
 };
 
 // What came back for one request sent through the fixture.

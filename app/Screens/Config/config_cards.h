@@ -15,11 +15,11 @@ class QPushButton;
 
 struct Card
 {
-    QString title;    // bold
-    QString subtitle; // small italics (printers) or plain (departments)
-    QString trailing; // at the right: the department counter
+    QString title{};    // bold
+    QString subtitle{}; // small italics (printers) or plain (departments)
+    QString trailing{}; // at the right: the department counter
     bool chosen = false;
-    std::optional<bool> switchOn; // a switch at the right
+    std::optional<bool> switchOn{}; // a switch at the right
     bool arrow = false;
     bool icon = false;
     // Unchosen cards framed in white instead of grey.
