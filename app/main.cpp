@@ -5,6 +5,7 @@
 
 #include <engine/entry.h>
 
+#include "app_routes.h"
 #include "Widgets/modals.h"
 #include "core/services/nfc_listener_service.h"
 #include "core/services/pos_printer_channel.h"
@@ -103,6 +104,7 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
     if (!context || !context->view)
         return 1;
     platform::HttpClient::setFactory(&MyHttpOverrides::createHttpClient);
+    app_routes::fill();
     platform::nfc::installReaderFromEnvironment();
     NfcListenerService::start();
     fill(context->view, new MyApp(std::make_unique<platform::AppContext>(*context)));

@@ -16,7 +16,7 @@
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/guarded_zone.h"
-#include "platform/order_routes.h"
+#include "core/order_routes.h"
 #include "utils/decimal.h"
 
 namespace {
@@ -80,7 +80,7 @@ QCoro::Task<> openAddProd(Barcode::Context context, std::shared_ptr<const Prods>
     if (labelQuantity)
         state.presetLabelQuantity(*labelQuantity);
     state.selectProduct(std::move(product));
-    const auto routes = platform::OrderRoutes::current();
+    const auto routes = OrderRoutes::current();
     std::shared_ptr<platform::ScreenContext> screen = context;
     // The comanda of the scan: leaving the screens may close it in the order state.
     const qint64 numComanda = LocalCmd::numComanda;
@@ -220,7 +220,7 @@ QCoro::Task<> routeGlobal(QString code, Barcode::Context context)
             co_return;
         const std::optional<QString> message = co_await BarcodeLoginService::tryLogin(upper);
         if (message)
-            platform::OrderRoutes::current()->showMessageBar(*message);
+            OrderRoutes::current()->showMessageBar(*message);
         co_return;
     }
     case BarcodeRules::ScanKind::Comanda:
@@ -234,11 +234,6 @@ QCoro::Task<> routeGlobal(QString code, Barcode::Context context)
 }
 
 } // namespace
-
-QString Barcode::_normalizeBarcode(const QString &code)
-{
-    return BarcodeRules::normalize(code);
-}
 
 QCoro::Task<> Barcode::processGlobalInput(QString code, Context context)
 {

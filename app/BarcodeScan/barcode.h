@@ -1,7 +1,7 @@
 #pragma once
 // Where a complete scan goes once the shell has captured it: an employee badge, a comanda card,
 // a scale label or a product barcode. The screens it opens and the identification it asks for go
-// through platform::OrderRoutes, so this stays free of widgets.
+// through OrderRoutes, so this stays free of widgets.
 
 #include "BaseConfigs/local_cmd.h"
 #include "platform/modal_context.h"
@@ -29,8 +29,6 @@ public:
     static QCoro::Task<> verificaCmd(QString code, Context context);
     // A scanned product barcode or scale label.
     static QCoro::Task<> verificaProd(QString code, Context context);
-
-    static QString _normalizeBarcode(const QString &code);
 
     // For tests of the callers: a handler set here replaces the routing behind the entry; an
     // empty one puts the routing back.

@@ -4,7 +4,7 @@
 #include "Screens/main_screen.h"
 #include "Screens/order_body.h"
 #include "Screens/prod_grid.h"
-#include "Screens/shell_assets.h"
+#include "Widgets/shell_assets.h"
 #include "Screens/screen_util.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"
@@ -152,16 +152,6 @@ QVariant ObsListModel::data(const QModelIndex &index, int role) const
 }
 
 // ---- the screen ----
-
-platform::TextController &AddProd_ScreenState::addController()
-{
-    static auto *controller = [] {
-        auto *c = new platform::TextController;
-        c->setText(QStringLiteral("1"));
-        return c;
-    }();
-    return *controller;
-}
 
 std::vector<QPointer<AddProd_Screen>> &AddProd_Screen::openScreens()
 {

@@ -6,6 +6,7 @@
 // when one is stacked on another (a scan on this screen), the keypad's quantity follows the
 // topmost.
 
+#include "Widgets/order_screen_states.h"
 #include "ball/pesagem_produto.h"
 #include "core/flows/add_prod_flow.h"
 #include "mapClass/pre_obs.h"
@@ -25,17 +26,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-
-struct AddProd_ScreenState
-{
-    AddProd_ScreenState() = delete;
-    // The quantity being entered; "1" at first.
-    static platform::TextController &addController();
-    // The next keypad key replaces the preset quantity.
-    static inline bool primeiraTecla = true;
-    // Weighing: the screen polls the scale (kept by the weighing itself).
-    static inline bool &lendoBalanca = PesagemProduto::lendoBalanca;
-};
 
 // Texts shown as cards of one of the two observation lists.
 class ObsListModel : public QAbstractListModel

@@ -3,10 +3,8 @@
 #include "BaseConfigs/host_config.h"
 #include "Screens/Config/balanca_card.h"
 #include "Screens/Config/config_layout.h"
-#include "Screens/Config/config_routes.h"
-#include "Screens/update_app_page.h"
-#include "Splash_Screen/splash_screen.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "ball/bizerba_ball.h"
 #include "core/services/bizerba_label_service.h"
 #include "core/services/bizerba_prefs.h"
@@ -106,7 +104,7 @@ AppConfigsSeams AppConfigsScreen::defaultSeams()
     AppConfigsSeams seams;
     seams.connectBizerba = BizerbaBall::connectTo;
     seams.saveBizerbaMode = BizerbaPrefs::save;
-    seams.makeSplash = [] { return static_cast<QWidget *>(new SplashScreen); };
+    seams.makeSplash = [] { return Routes::make<route::SplashScreen>(); };
     seams.loadSecondScreen = SecondScreenPrefs::load;
     seams.saveSecondScreen = saveSecondScreenPrefs;
     seams.pickVideo = SecondScreenPrefs::pickVideo;
@@ -384,7 +382,7 @@ void AppConfigsScreen::_showNfcLinkDialog(QWidget *context)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), context, config_routes::make(QStringLiteral("Nfe_comandas")))); });
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), context, Routes::make<route::Nfe_comandas>())); });
 }
 
 void AppConfigsScreen::openUpdatePage()
@@ -392,7 +390,7 @@ void AppConfigsScreen::openUpdatePage()
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, new UpdateAppPage)); });
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make<route::UpdateAppPage>())); });
 }
 
 QCoro::Task<> AppConfigsScreen::_initPackageInfo()

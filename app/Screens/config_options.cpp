@@ -1,10 +1,9 @@
 #include "Screens/config_options.h"
 
 #include "Screens/Config/config_layout.h"
-#include "Screens/Config/config_routes.h"
-#include "Screens/app_configs_screen.h"
-#include "Screens/shell_assets.h"
+#include "Widgets/shell_assets.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "Widgets/screen_size.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/nfc_listener_service.h"
@@ -172,7 +171,7 @@ void ConfigOptions::openRoute(const QString &route)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, config_routes::make(route))); });
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make(route))); });
 }
 
 void ConfigOptions::openGeneral(bool avancado)
@@ -180,5 +179,5 @@ void ConfigOptions::openGeneral(bool avancado)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, new AppConfigsScreen(avancado))); });
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make(route::AppConfigsScreen{avancado}))); });
 }

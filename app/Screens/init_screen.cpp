@@ -6,7 +6,6 @@
 #include "Screens/comanda_grid.h"
 #include "Screens/main_screen.h"
 #include "Screens/order_body.h"
-#include "Screens/prods_screen.h"
 #include "Screens/screen_util.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"

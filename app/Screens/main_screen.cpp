@@ -4,14 +4,13 @@
 #include "BarcodeScan/barcode.h"
 #include "BaseConfigs/func_info.h"
 #include "BaseConfigs/local_cmd.h"
-#include "Screens/cmd_screen.h"
-#include "Screens/config_options.h"
-#include "Screens/init_screen.h"
-#include "Screens/shell_assets.h"
+#include "Screens/order_routes_ui.h"
 #include "Widgets/login_module.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "Widgets/screen_size.h"
 #include "Widgets/server_clock_widget.h"
+#include "Widgets/shell_assets.h"
 #include "ball/scale_connect.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/order_state.h"
@@ -31,7 +30,6 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include "Screens/order_routes_ui.h"
 
 #include <cmath>
 #include <cstdio>
@@ -345,13 +343,13 @@ QCoro::Task<> MainScreen::inicio()
         platform::spawn([&] { return sendKitchenPrint(numComanda); });
     // Ownerless: the customer display follows the terminal, whatever screen is shown by then.
     platform::spawn([&] { return SecondScreenService::showVideo(); });
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, new InitScreen)); });
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, Routes::make<route::InitScreen>())); });
 }
 
 void MainScreen::consumidos()
 {
     if (LocalCmd::numComanda > 0) {
-        platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, new Cmd_Screen)); });
+        platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::Cmd_Screen>())); });
         return;
     }
     platform::ui::showDialog(this, noComandaDialog(this));
@@ -370,7 +368,7 @@ QCoro::Task<> MainScreen::impressao()
 
 void MainScreen::ferramentas()
 {
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, new ConfigOptions)); });
+    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::ConfigOptions>())); });
 }
 
 QCoro::Task<> MainScreen::funcionario()

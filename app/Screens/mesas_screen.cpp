@@ -2,7 +2,7 @@
 
 #include "Screens/prod_grid.h"
 #include "Screens/screen_util.h"
-#include "Screens/shell_assets.h"
+#include "Widgets/shell_assets.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "core/services/mesas_abertas.h"

@@ -1,9 +1,8 @@
 #include "Screens/order_routes_ui.h"
 
-#include "Screens/addprod_screen.h"
-#include "Screens/prods_screen.h"
 #include "Widgets/employee_gate.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "platform/async.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_bar_host.h"
@@ -59,7 +58,7 @@ protected:
 };
 
 // Closes its one dialog by identity; the route above or below it stays.
-class WidgetDialogHandle : public platform::DialogHandle, public std::enable_shared_from_this<WidgetDialogHandle>
+class WidgetDialogHandle : public DialogHandle, public std::enable_shared_from_this<WidgetDialogHandle>
 {
 public:
     void watch(QCoro::Task<QVariant> shown, QWidget *content)
@@ -132,7 +131,7 @@ QWidget *infoBox(const QString &title, const QString &text, const QString &butto
     return box;
 }
 
-class UiRoutes : public platform::OrderRoutes
+class UiRoutes : public OrderRoutes
 {
 public:
     QCoro::Task<bool> identify(std::shared_ptr<platform::ScreenContext> context) override
@@ -148,7 +147,7 @@ public:
         QWidget *widget = widgetOf(context.get());
         if (!widget)
             co_return platform::RouteEnd{};
-        co_return co_await Navigation::slidePush(std::move(claim), widget, new Prods_Screen);
+        co_return co_await Navigation::slidePush(std::move(claim), widget, Routes::make<route::Prods_Screen>());
     }
 
     QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext> context, PushClaim claim,
@@ -170,10 +169,10 @@ public:
         // co_await expression twice.
         auto returnTo = [runOnce] {
             runOnce();
-            return static_cast<QWidget *>(new Prods_Screen);
+            return Routes::make<route::Prods_Screen>();
         };
-        auto pushing = Navigation::slidePushReturningToEnd<Prods_Screen>(std::move(claim), widget, new AddProd_Screen,
-                                                                         std::move(returnTo));
+        auto pushing = Navigation::slidePushReturningToEnd<route::Prods_Screen>(
+            std::move(claim), widget, Routes::make<route::AddProd_Screen>(), std::move(returnTo));
         const platform::RouteEnd end = co_await std::move(pushing);
         if (end.popped())
             runOnce();
@@ -181,7 +180,13 @@ public:
 
     void refreshProds() override
     {
-        // The product grid follows ProdRepository::prodsShow on its own; nothing more to tell it.
+        // Called once the add-product screen of a scan was popped: the page on top is then the
+        // screen the scan came from. A product screen there shows its grid and item count again;
+        // any other gets a new product screen, which draws them fresh.
+        auto *navigator = navigatorKey.currentState();
+        const platform::ui::Route *top = navigator ? navigator->topRoute() : nullptr;
+        if (top)
+            Routes::refresh<route::Prods_Screen>(top->page);
     }
 
     void showMessageBar(const QString &text) override
@@ -198,7 +203,7 @@ public:
         return std::make_shared<platform::ui::WidgetContext>(navigator->topRoute()->page);
     }
 
-    std::shared_ptr<platform::DialogHandle> openFingerprintDialog(platform::ScreenContext &context, const QString &title) override
+    std::shared_ptr<DialogHandle> openFingerprintDialog(platform::ScreenContext &context, const QString &title) override
     {
         auto handle = std::make_shared<WidgetDialogHandle>();
         QWidget *widget = widgetOf(&context);
@@ -240,8 +245,8 @@ namespace OrderRoutesUi {
 
 void install()
 {
-    if (!platform::OrderRoutes::installed())
-        platform::OrderRoutes::install(std::make_shared<UiRoutes>());
+    if (!OrderRoutes::installed())
+        OrderRoutes::install(std::make_shared<UiRoutes>());
 }
 
 QWidget *fingerprintIcon(int size)

@@ -1,8 +1,8 @@
 #pragma once
-// The screens' side of platform::OrderRoutes: the product and add-product screens, the employee
+// The screens' side of OrderRoutes: the product and add-product screens, the employee
 // identification, the window's message bar and the scan and fingerprint dialogs.
 
-#include "platform/order_routes.h"
+#include "core/order_routes.h"
 
 class QWidget;
 

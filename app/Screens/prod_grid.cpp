@@ -2,8 +2,7 @@
 #include "Screens/screen_util.h"
 
 #include "Widgets/category_picture.h"
-
-#include "Screens/prods_screen.h"
+#include "Widgets/order_screen_states.h"
 #include "utils/decimal.h"
 
 #include <QLinearGradient>

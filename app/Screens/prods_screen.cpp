@@ -2,16 +2,15 @@
 
 #include "BaseConfigs/local_cmd.h"
 #include "BaseConfigs/whole_number.h"
-#include "Screens/addprod_screen.h"
 #include "Screens/main_screen.h"
 #include "Screens/order_body.h"
 #include "Screens/prod_grid.h"
 #include "Screens/screen_util.h"
-#include "Screens/search_prod_screen.h"
-#include "Screens/shell_assets.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "Widgets/screen_size.h"
+#include "Widgets/shell_assets.h"
 #include "core/order_state.h"
 #include "core/prod_order.h"
 #include "core/repositories/category_repository.h"
@@ -388,7 +387,7 @@ void Prods_Screen::tapCategory(int row)
 QCoro::Task<> Prods_Screen::longPressTodos()
 {
     QPointer<Prods_Screen> self = this;
-    const QVariant chosen = co_await Navigation::slidePush(this, new SearchProdScreen);
+    const QVariant chosen = co_await Navigation::slidePush(this, Routes::make<route::SearchProdScreen>());
     if (!self || !Navigation::mounted(self))
         co_return;
     // Only a product chosen in the search opens the add-product screen; the back arrow opens nothing.
@@ -405,7 +404,7 @@ QCoro::Task<> Prods_Screen::longPressTodos()
         co_return;
     }
     OrderState::current().selectProduct(chosen.value<std::shared_ptr<const Prods>>());
-    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), self, new AddProd_Screen);
+    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), self, Routes::make<route::AddProd_Screen>());
     if (!self || !Navigation::mounted(self) || !end.popped())
         co_return;
     // Ownerless: the customer display follows the comanda even if this screen is left at once.
@@ -425,7 +424,7 @@ QCoro::Task<> Prods_Screen::tapProduct(int row)
     if (!claim)
         co_return;
     OrderState::current().selectProduct(prod);
-    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), this, new AddProd_Screen);
+    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), this, Routes::make<route::AddProd_Screen>());
     if (!self || !Navigation::mounted(self) || !end.popped())
         co_return;
     self->backFromAddProd();

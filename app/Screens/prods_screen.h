@@ -4,6 +4,7 @@
 // on "Todos" the product search), and a table panel that moves the comanda to another table. The
 // keypad at the right narrows the products by code.
 
+#include "Widgets/order_screen_states.h"
 #include "core/services/mesas_abertas.h"
 #include "mapClass/categorias.h"
 #include "mapClass/prods.h"
@@ -24,13 +25,6 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class TableCardModel;
-
-struct Prods_ScreenState
-{
-    Prods_ScreenState() = delete;
-    // The category chosen in the strip; the empty category (code "") shows the whole list.
-    static inline std::shared_ptr<const Categorias> catSelected = std::make_shared<const Categorias>();
-};
 
 class Prods_Screen : public QWidget
 {

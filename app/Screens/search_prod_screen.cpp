@@ -3,7 +3,7 @@
 #include "BaseConfigs/local_cmd.h"
 #include "Screens/prod_grid.h"
 #include "Screens/screen_util.h"
-#include "Screens/shell_assets.h"
+#include "Widgets/shell_assets.h"
 #include "Widgets/bizerba_tara_inset.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"

@@ -1,7 +1,7 @@
 #include "Splash_Screen/splash_support.h"
 
-#include "Screens/init_screen.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "platform/async.h"
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/root_keys.h"
@@ -20,7 +20,7 @@ QCoro::Task<> awaitPush(QCoro::Task<QVariant> push)
 
 void pushHome(QWidget *context)
 {
-    platform::spawn(context, [&] { return awaitPush(Navigation::slidePushUnguarded(context, new InitScreen)); });
+    platform::spawn(context, [&] { return awaitPush(Navigation::slidePushUnguarded(context, Routes::make<route::InitScreen>())); });
 }
 
 void showMessageBar(QWidget *context, const QString &text, qint64 millis)

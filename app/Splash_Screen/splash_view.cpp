@@ -1,6 +1,6 @@
 // The progress card's rows: one per phase with its status, symbol, title and what it is doing.
 
-#include "Splash_Screen/elided_label.h"
+#include "Widgets/elided_label.h"
 #include "Splash_Screen/fase_row.h"
 #include "Splash_Screen/splash_colors.h"
 #include "Splash_Screen/splash_icons.h"

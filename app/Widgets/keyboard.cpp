@@ -3,12 +3,12 @@
 #include "BaseConfigs/host_config.h"
 #include "BaseConfigs/local_cmd.h"
 #include "BaseConfigs/whole_number.h"
-#include "Screens/addprod_screen.h"
-#include "Screens/prods_screen.h"
-#include "Screens/shell_assets.h"
 #include "Widgets/modals.h"
 #include "Widgets/navigation.h"
+#include "Widgets/order_screen_states.h"
+#include "Widgets/routes.h"
 #include "Widgets/screen_size.h"
+#include "Widgets/shell_assets.h"
 #include "core/comanda_opener.h"
 #include "core/order_state.h"
 #include "core/repositories/prod_repository.h"
@@ -285,8 +285,8 @@ QCoro::Task<> Keyboard::enterProduct()
     if (!claim)
         co_return;
     OrderState::current().chooseProductForQuantity(ProdRepository::prodsShow->front());
-    auto push = Navigation::slidePushReturningToEnd<Prods_Screen>(std::move(claim), this, new AddProd_Screen,
-                                                                  [] { return static_cast<QWidget *>(new Prods_Screen); });
+    auto push = Navigation::slidePushReturningToEnd<route::Prods_Screen>(std::move(claim), this, Routes::make<route::AddProd_Screen>(),
+                                                                         [] { return Routes::make<route::Prods_Screen>(); });
     emit tapHandled();
     const Navigation::RouteEnd end = co_await std::move(push);
     // Not under a new home grid: "Início" emptied the code itself.

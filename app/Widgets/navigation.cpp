@@ -34,7 +34,7 @@ platform::ui::Route Navigation::_buildRoute(QWidget *page)
 
 QCoro::Task<platform::ui::RouteEnd> Navigation::pushRoute(QPointer<QWidget> context, QWidget *page)
 {
-    platform::ui::Navigator *navigator = context ? platform::ui::Navigator::of(context) : nullptr;
+    platform::ui::Navigator *navigator = context && page ? platform::ui::Navigator::of(context) : nullptr;
     if (!navigator) {
         delete page;
         return refused();
@@ -59,7 +59,7 @@ QCoro::Task<platform::ui::RouteEnd> Navigation::slidePush(PushClaim claim, QWidg
 
 QCoro::Task<platform::ui::RouteEnd> Navigation::slidePushAndRemoveUntil(PushClaim claim, QWidget *context, QWidget *page)
 {
-    platform::ui::Navigator *navigator = claim.take() ? platform::ui::Navigator::of(context) : nullptr;
+    platform::ui::Navigator *navigator = claim.take() && page ? platform::ui::Navigator::of(context) : nullptr;
     if (!navigator) {
         delete page;
         return refused();
@@ -81,7 +81,7 @@ QCoro::Task<QVariant> Navigation::slidePushUnguarded(QWidget *context, QWidget *
 {
     platform::ui::Navigator *navigator = platform::ui::Navigator::of(context);
     const bool alreadyOpen = s_unguardedFrom == context && s_unguardedPage && mounted(s_unguardedPage);
-    if (!navigator || alreadyOpen) {
+    if (!navigator || !page || alreadyOpen) {
         delete page;
         return closedWithNone();
     }

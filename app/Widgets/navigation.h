@@ -29,7 +29,8 @@ public:
     static PushClaim claimPush();
 
     // The guarded pushes with the guard already run: they tell how the page ended. A refused
-    // claim, or a context that is gone, pushes nothing (the page is deleted) and ends Refused.
+    // claim, or a context that is gone, pushes nothing (the page is deleted) and ends Refused; so
+    // does a page that is null (a route the table could not build).
     static QCoro::Task<RouteEnd> slidePush(PushClaim claim, QWidget *context, QWidget *page);
     static QCoro::Task<RouteEnd> slidePushAndRemoveUntil(PushClaim claim, QWidget *context, QWidget *page);
 
@@ -71,11 +72,15 @@ public:
     static QCoro::Task<RouteEnd> slidePushReturningToEnd(PushClaim claim, QWidget *context, QWidget *page,
                                                          std::function<QWidget *()> builder);
 
-    // Whether the route holding `context` is the route of a T page; false when not mounted.
+    // Whether the route holding `context` is the route of a T page (a screen class, or a route of
+    // Widgets/routes.h); false when not mounted.
     template<typename T>
     static bool isCurrent(QWidget *context)
     {
-        return isCurrentName(context, QString::fromLatin1(T::staticMetaObject.className()));
+        if constexpr (requires { T::name; })
+            return isCurrentName(context, QString::fromLatin1(T::name));
+        else
+            return isCurrentName(context, QString::fromLatin1(T::staticMetaObject.className()));
     }
 
     // Closes the top route of the context's navigator with `result`, when the context is mounted

@@ -5,7 +5,7 @@
 #include "BaseConfigs/whole_number.h"
 #include "core/order_state.h"
 #include "core/repositories/cmd_repository.h"
-#include "platform/order_routes.h"
+#include "core/order_routes.h"
 #include "platform/push_guard.h"
 
 namespace ComandaOpener {
@@ -36,7 +36,7 @@ QCoro::Task<Result> open(Request request, std::shared_ptr<platform::ModalContext
         result.outcome = Outcome::Refused;
         co_return result;
     }
-    const auto routes = platform::OrderRoutes::current();
+    const auto routes = OrderRoutes::current();
     if (HostConfig::identificaVendedor) {
         std::shared_ptr<platform::ScreenContext> screen = context;
         const bool identified = co_await routes->identify(screen);

@@ -11,7 +11,7 @@
 // comanda was opened and its screen was popped back to it: a screen removed by "Início" returns
 // to nobody.
 //
-// Widget-free: the screens and the identification come through platform::OrderRoutes.
+// Widget-free: the screens and the identification come through OrderRoutes.
 
 #include "mapClass/comanda.h"
 #include "platform/modal_context.h"

@@ -1,6 +1,6 @@
 #include "second_screen/second_screen_page.h"
 
-#include "Splash_Screen/elided_label.h"
+#include "Widgets/elided_label.h"
 #include "platform/async.h"
 #include "platform/guarded_zone.h"
 

@@ -76,7 +76,7 @@ struct Store
         // Nothing here should reach a server; if something did, it finds a closed loopback port.
         HostConfig::hostname = QStringLiteral("127.0.0.1:9");
         HostConfig::identificaVendedor = false;
-        platform::OrderRoutes::install(routes);
+        OrderRoutes::install(routes);
         ProdRepository::prods.replace(RecordList<Prods>{
             product("1234", "7891000000017", "25.00", "KG"),
             product("55", "7891234567895", "5.00", "UN"),

@@ -5,7 +5,7 @@
 
 #include "BarcodeScan/barcode.h"
 #include "platform/async.h"
-#include "platform/order_routes.h"
+#include "core/order_routes.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -43,7 +43,7 @@ public:
     std::function<QCoro::Task<>(QString)> onDialog;
 };
 
-class ClosableDialog : public platform::DialogHandle
+class ClosableDialog : public DialogHandle
 {
 public:
     bool isOpen() const override { return open; }
@@ -62,7 +62,7 @@ public:
     platform::Event event;
 };
 
-class RecordingRoutes : public platform::OrderRoutes
+class RecordingRoutes : public OrderRoutes
 {
 public:
     QCoro::Task<bool> identify(std::shared_ptr<platform::ScreenContext>) override
@@ -90,7 +90,7 @@ public:
     void refreshProds() override { calls << QStringLiteral("refresh"); }
     void showMessageBar(const QString &text) override { bars << text; }
     std::shared_ptr<platform::ModalContext> rootContext() override { return root; }
-    std::shared_ptr<platform::DialogHandle> openFingerprintDialog(platform::ScreenContext &, const QString &title) override
+    std::shared_ptr<DialogHandle> openFingerprintDialog(platform::ScreenContext &, const QString &title) override
     {
         calls << QStringLiteral("fingerprint:") + title;
         lastDialog = std::make_shared<ClosableDialog>();

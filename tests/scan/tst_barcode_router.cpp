@@ -78,7 +78,7 @@ private slots:
     {
         m_sim.reset();
         m_routes = std::make_shared<scantest::RecordingRoutes>();
-        platform::OrderRoutes::install(m_routes);
+        OrderRoutes::install(m_routes);
         m_context = std::make_shared<scantest::RecordingContext>();
         m_order.renew();
         platform::PushGuard::reset();
@@ -104,7 +104,7 @@ private slots:
     }
     void cleanup()
     {
-        platform::OrderRoutes::install(nullptr);
+        OrderRoutes::install(nullptr);
         LoginModule::onBarcode.reset();
     }
 

@@ -78,14 +78,14 @@ private slots:
         platform::Clock::setInstance(&m_clock);
         BioService::reset();
         m_routes = std::make_shared<scantest::RecordingRoutes>();
-        platform::OrderRoutes::install(m_routes);
+        OrderRoutes::install(m_routes);
         m_readers = std::make_unique<FakeFingerprintReaders>();
         FuncRepository::funcsList.replace(RecordList<Funcs>{employee("1", "senha-um"), employee("2", "senha-dois")});
     }
     void cleanup()
     {
         m_readers.reset();
-        platform::OrderRoutes::install(nullptr);
+        OrderRoutes::install(nullptr);
         platform::Clock::setInstance(nullptr);
         BioService::reset();
     }

@@ -105,7 +105,7 @@ private slots:
         platform::Clock::setInstance(&m_clock);
         BioService::reset();
         m_routes = std::make_shared<scantest::RecordingRoutes>();
-        platform::OrderRoutes::install(m_routes);
+        OrderRoutes::install(m_routes);
         m_messenger = std::make_unique<engine::InProcessMessenger>();
         m_readers = std::make_shared<pos_printer::FingerprintFakes>();
         pos_printer::StandIn::install(m_messenger->hostEnd(), QString(), m_readers);
@@ -124,7 +124,7 @@ private slots:
         PosPrinterChannel::install(nullptr);
         m_messenger.reset();
         m_readers.reset();
-        platform::OrderRoutes::install(nullptr);
+        OrderRoutes::install(nullptr);
         platform::Clock::setInstance(nullptr);
         BioService::reset();
     }

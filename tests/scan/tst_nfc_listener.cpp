@@ -49,7 +49,7 @@ private slots:
         m_reader = FakeNfcReader::install();
         m_routes = std::make_shared<scantest::RecordingRoutes>();
         m_routes->root = std::make_shared<scantest::RecordingContext>();
-        platform::OrderRoutes::install(m_routes);
+        OrderRoutes::install(m_routes);
         platform::Preferences::instance().remove(NfcService::kPreference);
         NfcService::saveMapping("04AA", "12");
         NfcService::saveMapping("04BB", "57");
@@ -71,7 +71,7 @@ private slots:
         // Let the stopped loop see it is over.
         advance(20000);
         platform::nfc::NfcReader::install(nullptr);
-        platform::OrderRoutes::install(nullptr);
+        OrderRoutes::install(nullptr);
         platform::Clock::setInstance(nullptr);
         HostConfig::nfcAtivo = false;
         NfcListenerService::configAberta = false;

@@ -30,7 +30,7 @@ class TestOrderRoutesUi : public QObject
 private slots:
     void init()
     {
-        platform::OrderRoutes::install(nullptr);
+        OrderRoutes::install(nullptr);
         OrderRoutesUi::install();
         m_ui = std::make_unique<UiFixture>();
         navigatorKey.attach(m_ui->navigator);
@@ -39,13 +39,13 @@ private slots:
     {
         m_ui.reset();
         QCoreApplication::processEvents();
-        platform::OrderRoutes::install(nullptr);
+        OrderRoutes::install(nullptr);
     }
 
     void captureDialogClosesOnlyItself()
     {
         platform::ui::WidgetContext context(m_ui->home);
-        auto routes = platform::OrderRoutes::current();
+        auto routes = OrderRoutes::current();
         auto dialog = routes->openFingerprintDialog(context, QStringLiteral("Aproxime o dedo cadastrado do leitor..."));
         scantest::spin();
         QVERIFY(dialog->isOpen());
@@ -68,10 +68,10 @@ private slots:
 
     void unlinkedTagNotice()
     {
-        auto routes = platform::OrderRoutes::current();
+        auto routes = OrderRoutes::current();
         auto root = routes->rootContext();
         QVERIFY(root);
-        auto done = watch([](std::shared_ptr<platform::OrderRoutes> r, std::shared_ptr<platform::ModalContext> c) -> QCoro::Task<bool> {
+        auto done = watch([](std::shared_ptr<OrderRoutes> r, std::shared_ptr<platform::ModalContext> c) -> QCoro::Task<bool> {
             co_await r->infoDialog(c, QStringLiteral("Tag não vinculada"),
                                    QStringLiteral("Esta comanda NFC ainda não foi associada a um número no sistema."), QStringLiteral("FECHAR"));
             co_return true;
@@ -90,7 +90,7 @@ private slots:
     {
         auto *bar = new platform::ui::MessageBarHost(m_ui->window.get());
         rootScaffoldMessengerKey.attach(bar);
-        platform::OrderRoutes::current()->showMessageBar(QStringLiteral("Vendedor não identificado ou código de barras inválido."));
+        OrderRoutes::current()->showMessageBar(QStringLiteral("Vendedor não identificado ou código de barras inválido."));
         QCOMPARE(bar->currentText(), QStringLiteral("Vendedor não identificado ou código de barras inválido."));
     }
 };

@@ -5,7 +5,6 @@
 #include "../support/touchscreen.h"
 
 #include "BaseConfigs/host_config.h"
-#include "Screens/Config/config_routes.h"
 #include "Screens/app_configs_screen.h"
 #include "Screens/config_options.h"
 #include "core/services/bizerba_prefs.h"

@@ -17,6 +17,7 @@
 #include "Screens/comanda_grid.h"
 #include "Screens/init_screen.h"
 #include "Screens/main_screen.h"
+#include "Screens/prod_grid.h"
 #include "Screens/prods_screen.h"
 #include "Screens/search_prod_screen.h"
 #include "Widgets/keyboard.h"
@@ -94,6 +95,8 @@ private slots:
     void eachOpenerTheSameWay();
     void inicioRunsNoStepOfComingBack_data();
     void inicioRunsNoStepOfComingBack();
+    void scannedProductRedrawsTheProductScreenBelow_data();
+    void scannedProductRedrawsTheProductScreenBelow();
     void aStaleCancelOpensAnyway_data();
     void aStaleCancelOpensAnyway();
     void searchChoiceWithinTheGuardMakesNothing_data();
@@ -431,6 +434,42 @@ void TestOpeners::keysOfADialogAreNoScanOfTheShell()
     // The next scan made wholly on the shell is its own.
     ui.scan(QStringLiteral("C45"));
     QCOMPARE(got, QStringList{"C45"});
+}
+
+void TestOpeners::scannedProductRedrawsTheProductScreenBelow_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("product barcode") << QStringLiteral("7891000001035");
+    QTest::newRow("linked barcode") << QStringLiteral("7801000001027");
+    QTest::newRow("scale label") << QStringLiteral("2001010043725");
+}
+
+// A product scanned on the product screen opens the add-product screen over it; once that is
+// popped, the product screen under it (no new one) draws itself again: its grid shows the shown
+// products and its header the comanda's item count.
+void TestOpeners::scannedProductRedrawsTheProductScreenBelow()
+{
+    QFETCH(QString, code);
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    open(ui, home, QStringLiteral("card"), QStringLiteral("12"));
+    auto *products = qobject_cast<Prods_Screen *>(ui.topPage());
+    QVERIFY(products);
+    ui.clock.advance(600);
+
+    ui.scan(code);
+    ui.settle();
+    QTRY_VERIFY(qobject_cast<AddProd_Screen *>(ui.topPage()));
+
+    QSignalSpy redrawn(products->shell(), &MainScreen::refreshed);
+    ui.clock.advance(600);
+    Navigation::pop(ui.topPage());
+    QTRY_COMPARE(ui.topPage(), static_cast<QWidget *>(products));
+    ui.settle();
+    QCOMPARE(ui.navigator->routeNames().mid(1), (QStringList{"InitScreen", "Prods_Screen"}));
+    QVERIFY(!redrawn.isEmpty());
+    QCOMPARE(products->gridModel()->rowCount(), int(ProdRepository::prodsShow->size()));
+    QVERIFY(products->headerText().contains(QString::number(LocalCmd::qtdeItens)));
 }
 
 void TestOpeners::searchChoiceWithinTheGuardMakesNothing_data()

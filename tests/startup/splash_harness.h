@@ -5,7 +5,9 @@
 
 #include "startup_test_support.h"
 
-#include "Splash_Screen/elided_label.h"
+#include "../support/route_table.h"
+
+#include "Widgets/elided_label.h"
 #include "Splash_Screen/splash_screen.h"
 #include "Widgets/navigation.h"
 #include "BaseConfigs/host_config.h"

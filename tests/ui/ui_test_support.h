@@ -3,6 +3,7 @@
 // HomePage, the manual clock installed, transitions off, and a way to look at a task's outcome
 // without blocking.
 
+#include "../support/route_table.h"
 #include "../support/task_outcome.h"
 #include "Widgets/navigation.h"
 #include "platform/http_client.h"

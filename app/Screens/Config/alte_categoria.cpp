@@ -6,6 +6,7 @@
 #include "Screens/Config/config_page.h"
 #include "Widgets/category_picture.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "core/services/catalog_admin.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -56,7 +57,7 @@ QCoro::Task<> AltCateState::alteraCat(nlohmann::ordered_json row)
         co_return;
     if (outcome.ok) {
         self->arquivo.reset();
-        Navigation::popOwn(self->m_screen, kResultado);
+        Navigation::popOwn(self->m_screen, route::AltCate::kResultado);
         co_return;
     }
     // The picked picture stays, so that another try sends it again.

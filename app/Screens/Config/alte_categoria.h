@@ -1,6 +1,6 @@
 #pragma once
 // "Alterar categoria": changes a category's name, order, picture and active flag. On success it
-// closes its own route with kResultado (a sheet may stand above it), and the categories screen
+// closes its own route with route::AltCate::kResultado (a sheet may stand above it), and the categories screen
 // says so; a refused change keeps the screen and the picked picture for another try.
 
 #include "mapClass/categorias.h"
@@ -43,7 +43,6 @@ public:
     void getAlterImage();
     void alternarAtivo();
 
-    static inline const QString kResultado = QStringLiteral("changed");
     static inline const QString kFalha = QString::fromUtf8("Falha ao alterar categoria!");
 
 signals:

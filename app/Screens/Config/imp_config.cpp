@@ -1,9 +1,10 @@
 #include "Screens/Config/imp_config.h"
 
-#include "Screens/Config/alte_imp.h"
 #include "Screens/Config/config_cards.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "Widgets/windows_keyboard.h"
+#include "core/services/imp_service.h"
 #include "core/services/printer_registry.h"
 #include "platform/async.h"
 #include "platform/console.h"
@@ -100,7 +101,7 @@ QCoro::Task<> imp_configState::status()
     QPointer<imp_configState> self = this;
     Section outcome = Section::Done;
     try {
-        co_await PrinterRegistry::retornaImpCad();
+        co_await ImpService().retornaImpCad();
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("func_GetImpressoras"), error);
         outcome = Section::Failed;
@@ -136,7 +137,7 @@ QCoro::Task<> imp_configState::retornaImpCad(quint64 generation)
     QPointer<imp_configState> self = this;
     RecordList<ImpCad> rows;
     try {
-        rows = co_await PrinterRegistry::retornaImpCad();
+        rows = co_await ImpService().retornaImpCad();
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("func_GetImpressoras"), error);
         co_return;
@@ -208,7 +209,9 @@ QCoro::Task<> imp_configState::abrir(ImpCad imp)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
-    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), m_screen, new AltImp(std::move(imp)));
+    // Built before the co_await: GCC 12 destroys a braced temporary inside one twice.
+    QWidget *page = Routes::make(route::AltImp{std::move(imp)});
+    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), m_screen, page);
     if (end.popped() && self && self->mounted())
         self->callFunctions();
 }

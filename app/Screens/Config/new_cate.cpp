@@ -1,10 +1,10 @@
 #include "Screens/Config/new_cate.h"
 
-#include "Screens/Config/alte_categoria.h"
 #include "Screens/Config/category_tiles.h"
 #include "Screens/Config/config_page.h"
 #include "Widgets/category_picture.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "Widgets/screen_size.h"
 #include "core/repositories/category_repository.h"
 #include "core/services/catalog_admin.h"
@@ -126,10 +126,12 @@ QCoro::Task<> new_cateState::abrir(Categorias categoria)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
-    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), m_screen, new AltCate(std::move(categoria)));
+    // Built before the co_await: GCC 12 destroys a braced temporary inside one twice.
+    QWidget *page = Routes::make(route::AltCate{std::move(categoria)});
+    const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), m_screen, page);
     if (!end.popped() || !self || !self->mounted())
         co_return;
-    if (end.value.toString() == AltCateState::kResultado)
+    if (end.value.toString() == route::AltCate::kResultado)
         catalog_page::dialog(self->m_screen, kAlterada);
     self->attPg();
 }

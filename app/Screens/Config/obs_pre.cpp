@@ -1,9 +1,9 @@
 #include "Screens/Config/obs_pre.h"
 
 #include "Screens/Config/config_cards.h"
-#include "Screens/Config/obs_pre_depat.h"
 #include "Screens/Config/config_page.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
 #include "core/services/catalog_admin.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -56,7 +56,9 @@ QCoro::Task<> ObsPreState::abrir(Depart depart)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
-    co_await Navigation::slidePush(std::move(claim), m_screen, new ObsPreDepat(std::move(depart)));
+    // Built before the co_await: GCC 12 destroys a braced temporary inside one twice.
+    QWidget *page = Routes::make(route::ObsPreDepat{std::move(depart)});
+    co_await Navigation::slidePush(std::move(claim), m_screen, page);
 }
 
 ObsPre::ObsPre(QWidget *parent)

@@ -1,9 +1,10 @@
 #include "Screens/Config/vincula_imp.h"
 
 #include "Screens/Config/config_cards.h"
-#include "Screens/Config/new_subdept.h"
 #include "Screens/Config/config_page.h"
 #include "Widgets/navigation.h"
+#include "Widgets/routes.h"
+#include "core/services/imp_service.h"
 #include "core/services/print_routing.h"
 #include "core/services/server_codes.h"
 #include "platform/async.h"
@@ -66,7 +67,7 @@ QCoro::Task<> VinculaImpState::retornaImpCad()
     QPointer<VinculaImpState> self = this;
     RecordList<ImpCad> rows;
     try {
-        rows = co_await PrintRouting::retornaImpCad();
+        rows = co_await ImpService().retornaImpCad();
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("func_GetImpressoras"), error);
         co_return;
@@ -168,7 +169,7 @@ QCoro::Task<> VinculaImpState::abrirDepartamento(std::shared_ptr<const DpListImp
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         co_return;
-    auto *page = new subdept(*dept);
+    QWidget *page = Routes::make(route::subdept{*dept});
     const Navigation::RouteEnd end = co_await Navigation::slidePush(std::move(claim), m_screen, page);
     // Only a way back to this screen reloads it; a stack cleared under it brings nothing.
     if (end.popped() && self)

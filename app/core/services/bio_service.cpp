@@ -5,7 +5,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
-#include "platform/order_routes.h"
+#include "core/order_routes.h"
 
 using platform::console;
 
@@ -13,7 +13,7 @@ using platform::console;
 class DialogWatch
 {
 public:
-    std::shared_ptr<platform::DialogHandle> dialog;
+    std::shared_ptr<DialogHandle> dialog;
     platform::ScreenContext *context = nullptr;
     std::weak_ptr<const void> contextLife;
 
@@ -58,13 +58,13 @@ QCoro::Task<> BioService::getUser(platform::ScreenContext &context)
     senha.clear();
     console(QStringLiteral("[Biometria][getUser] Aguardando leitura do dedo..."));
     auto watch = std::make_shared<DialogWatch>();
-    watch->dialog = platform::OrderRoutes::current()->openFingerprintDialog(context, QStringLiteral("Aproxime o dedo cadastrado do leitor..."));
+    watch->dialog = OrderRoutes::current()->openFingerprintDialog(context, QStringLiteral("Aproxime o dedo cadastrado do leitor..."));
     watch->context = &context;
     watch->contextLife = context.lifetime();
     // Ownerless: the capture watches its dialog and screen itself (waiting()), and a reader once
     // asked must be heard to its end to be free for the next capture.
     platform::spawn([&] { return captureLater(*this, watch); });
-    const std::shared_ptr<platform::DialogHandle> dialog = watch->dialog;
+    const std::shared_ptr<DialogHandle> dialog = watch->dialog;
     co_await dialog->closed();
 }
 

@@ -13,7 +13,7 @@
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
 #include "platform/nfc_reader/nfc_reader.h"
-#include "platform/order_routes.h"
+#include "core/order_routes.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ QCoro::Task<> NfcListenerService::loop(int generation)
 QCoro::Task<> NfcListenerService::_processNfcScan(QString tagId)
 {
     const std::optional<QString> numero = NfcService::getComandaForId(tagId);
-    const auto routes = platform::OrderRoutes::current();
+    const auto routes = OrderRoutes::current();
     const std::shared_ptr<platform::ModalContext> context = routes->rootContext();
     if (!context)
         co_return;
@@ -133,7 +133,7 @@ QCoro::Task<> NfcListenerService::_processNfcScan(QString tagId)
 
 QCoro::Task<> NfcListenerService::_showUnlinkedTagDialog(std::shared_ptr<platform::ModalContext> context)
 {
-    const auto routes = platform::OrderRoutes::current();
+    const auto routes = OrderRoutes::current();
     co_await routes->infoDialog(std::move(context), QStringLiteral("Tag não vinculada"),
                                 QStringLiteral("Esta comanda NFC ainda não foi associada a um número no sistema."),
                                 QStringLiteral("FECHAR"));

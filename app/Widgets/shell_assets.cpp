@@ -1,4 +1,4 @@
-#include "Screens/shell_assets.h"
+#include "Widgets/shell_assets.h"
 
 #include "platform/app_context.h"
 

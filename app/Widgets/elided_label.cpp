@@ -1,4 +1,4 @@
-#include "Splash_Screen/elided_label.h"
+#include "Widgets/elided_label.h"
 
 #include <QTextLayout>
 

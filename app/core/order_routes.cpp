@@ -1,10 +1,10 @@
-#include "platform/order_routes.h"
+#include "core/order_routes.h"
 
 #include "platform/console.h"
 
-namespace platform {
-
 namespace {
+
+using platform::console;
 
 class ClosedDialog : public DialogHandle
 {
@@ -18,30 +18,30 @@ public:
 class NoRoutes : public OrderRoutes
 {
 public:
-    QCoro::Task<bool> identify(std::shared_ptr<ScreenContext>) override
+    QCoro::Task<bool> identify(std::shared_ptr<platform::ScreenContext>) override
     {
         say(QStringLiteral("identificação"));
         co_return false;
     }
-    QCoro::Task<RouteEnd> openProds(std::shared_ptr<ScreenContext>, PushClaim) override
+    QCoro::Task<platform::RouteEnd> openProds(std::shared_ptr<platform::ScreenContext>, platform::PushClaim) override
     {
         say(QStringLiteral("tela de produtos"));
-        co_return RouteEnd{};
+        co_return platform::RouteEnd{};
     }
-    QCoro::Task<> openAddProd(std::shared_ptr<ScreenContext>, PushClaim, std::function<void()>) override
+    QCoro::Task<> openAddProd(std::shared_ptr<platform::ScreenContext>, platform::PushClaim, std::function<void()>) override
     {
         say(QStringLiteral("tela de adicionar produto"));
         co_return;
     }
     void refreshProds() override {}
     void showMessageBar(const QString &text) override { console(QStringLiteral("[OrderRoutes] ") + text); }
-    std::shared_ptr<ModalContext> rootContext() override { return nullptr; }
-    std::shared_ptr<DialogHandle> openFingerprintDialog(ScreenContext &, const QString &) override
+    std::shared_ptr<platform::ModalContext> rootContext() override { return nullptr; }
+    std::shared_ptr<DialogHandle> openFingerprintDialog(platform::ScreenContext &, const QString &) override
     {
         say(QStringLiteral("diálogo de digital"));
         return std::make_shared<ClosedDialog>();
     }
-    QCoro::Task<> infoDialog(std::shared_ptr<ScreenContext>, QString title, QString, QString) override
+    QCoro::Task<> infoDialog(std::shared_ptr<platform::ScreenContext>, QString title, QString, QString) override
     {
         say(title);
         co_return;
@@ -75,5 +75,3 @@ bool OrderRoutes::installed()
 {
     return bool(slot());
 }
-
-} // namespace platform
