@@ -144,10 +144,8 @@ public:
             show(std::move(rows));
     }
 
-    // The shown rows, and a change signal for listeners that want to hear of a change made in
-    // place of a swap.
+    // The shown rows.
     Snapshot value() const { return this->snapshot(); }
-    void notifyListeners() { emit this->changed(); }
 
 private:
     SnapshotList<Rows> *m_target = nullptr;

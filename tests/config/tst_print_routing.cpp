@@ -1,6 +1,7 @@
 // The print-routing and printer-registry calls against the simulated store: the addresses they
 // form, the rows they post, how the store answers, and codes that must never reach an address.
 
+#include "core/services/imp_service.h"
 #include "core/services/print_routing.h"
 #include "core/services/printer_registry.h"
 #include "data_test_support.h"
@@ -62,7 +63,7 @@ private slots:
         datatest::run(PrintRouting::retornaSubDerpart(QStringLiteral("1")));
         datatest::run(PrintRouting::retornaItemImp(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")));
         datatest::run(PrinterRegistry::retornaImp());
-        datatest::run(PrinterRegistry::retornaImpCad());
+        datatest::run(ImpService().retornaImpCad());
         QStringList paths;
         for (const Json &entry : m_sim.requests())
             paths << text(entry, "path");
@@ -186,7 +187,7 @@ private slots:
     void registryWrites()
     {
         QVERIFY(datatest::run(PrinterRegistry::postImp(ImpRegistro{QStringLiteral("BALCÃO"), QStringLiteral("BALCAO-01")})));
-        ImpCad bar = *datatest::run(PrinterRegistry::retornaImpCad())[1];
+        ImpCad bar = *datatest::run(ImpService().retornaImpCad())[1];
         bar.descricao = QStringLiteral("BAR NOVO");
         QVERIFY(datatest::run(PrinterRegistry::postImp(bar)));
         ImpCad missing = bar;
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(text(log[2], "body"),
                  QStringLiteral(R"([{"COD_IMP":"2","DESCRICAO":"BAR NOVO","PORTA_IMPRESSAO":"BAR-01","COLUNAS":"80",)"
                                 R"("ESP_RODAPE":"4","FONTE_NOME":"Arial","FONTE_TAMANHO":"10","FONTE_ESTILO":"Negrito"}])"));
-        const auto printers = datatest::run(PrinterRegistry::retornaImpCad());
+        const auto printers = datatest::run(ImpService().retornaImpCad());
         QCOMPARE(printers.size(), size_t(3));
         QCOMPARE(printers[1]->descricao, QStringLiteral("BAR NOVO"));
         QCOMPARE(printers[1]->colunas, QStringLiteral("80"));

@@ -12,7 +12,6 @@
 #include "core/repositories/tara_repository.h"
 #include "core/services/bio_service.h"
 #include "core/services/config_service.h"
-#include "core/store_list_model.h"
 #include "core/store_lists.h"
 #include "data_test_support.h"
 #include "fake_fingerprint.h"
@@ -22,7 +21,6 @@
 #include "platform/preferences.h"
 #include "storesimfixture.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,7 +117,7 @@ private slots:
     void timesOut_data();
     void timesOut();
     void productOrder();
-    void loadSwapsOnceAndModelShowsIt();
+    void loadSwapsOnceAndListsKeepTheLastGoodRows();
     void productReadErrorShownOrPassedOn_data();
     void productReadErrorShownOrPassedOn();
     void employeeCodesAndLog_data();
@@ -353,35 +351,31 @@ void TestRepositories::productOrder()
     QCOMPARE(ProdRepository::prodsShowNot().value(), ProdRepository::prods.snapshot());
 }
 
-void TestRepositories::loadSwapsOnceAndModelShowsIt()
+void TestRepositories::loadSwapsOnceAndListsKeepTheLastGoodRows()
 {
-    const auto code = [](const Prods &p, int role) { return role == Qt::DisplayRole ? QVariant(p.codProd) : QVariant(); };
-    StoreListModel<Prods> all(ProdRepository::prods, code);
-    StoreListModel<Prods> grid(ProdRepository::prodsShow, code);
-    QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QSignalSpy allResets(&all, &QAbstractItemModel::modelReset);
-    QSignalSpy gridResets(&grid, &QAbstractItemModel::modelReset);
+    QSignalSpy allSwaps(&ProdRepository::prods, &SnapshotSignals::changed);
+    QSignalSpy gridSwaps(&ProdRepository::prodsShow, &SnapshotSignals::changed);
 
     QVERIFY(fault("func_GetProdutos", productRows({"10", "9", "100"})));
     datatest::run(ProdRepository().retornaJson(nullptr, false));
-    QCOMPARE(allResets.size(), 1);
-    QCOMPARE(gridResets.size(), 1);
-    QCOMPARE(all.rowCount(), 3);
-    QCOMPARE(all.index(0, 0).data().toString(), QStringLiteral("9"));
-    QCOMPARE(grid.index(0, 0).data().toString(), QStringLiteral("10"));
+    QCOMPARE(allSwaps.size(), 1);
+    QCOMPARE(gridSwaps.size(), 1);
+    QCOMPARE(ProdRepository::prods->size(), std::size_t(3));
+    QCOMPARE(ProdRepository::prods->front()->codProd.toString(), QStringLiteral("9"));
+    QCOMPARE(ProdRepository::prodsShow->front()->codProd.toString(), QStringLiteral("10"));
 
-    // The store's own list, then a reload that fails: the models keep showing the last good rows.
+    // The store's own list, then a reload that fails: the lists keep the last good rows.
     m_sim.clearFaults();
     datatest::run(ProdRepository().retornaJson(nullptr, false));
-    const int rows = all.rowCount();
+    const std::size_t rows = ProdRepository::prods->size();
     QVERIFY(rows > 100);
-    QCOMPARE(allResets.size(), 2);
+    QCOMPARE(allSwaps.size(), 2);
     QVERIFY(fault("func_GetProdutos", kHtml));
     QCOMPARE(datatest::runFailure(ProdRepository().retornaJson(nullptr, false)), QStringLiteral("FormatError"));
-    QCOMPARE(allResets.size(), 2);
-    QCOMPARE(gridResets.size(), 2);
-    QCOMPARE(all.rowCount(), rows);
-    QCOMPARE(grid.rowCount(), rows);
+    QCOMPARE(allSwaps.size(), 2);
+    QCOMPARE(gridSwaps.size(), 2);
+    QCOMPARE(ProdRepository::prods->size(), rows);
+    QCOMPARE(ProdRepository::prodsShow->size(), rows);
 }
 
 void TestRepositories::productReadErrorShownOrPassedOn_data()

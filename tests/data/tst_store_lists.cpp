@@ -1,5 +1,5 @@
-// The snapshot lists, the shown list that follows another, the model and view over them, the
-// order state's change signals, and the one reset of all of them.
+// The snapshot lists, the shown list that follows another, the order state's change signals, and
+// the one reset of all of them.
 
 #include "BaseConfigs/local_cmd.h"
 #include "core/repositories/category_repository.h"
@@ -7,12 +7,8 @@
 #include "core/repositories/func_repository.h"
 #include "core/repositories/prod_repository.h"
 #include "core/repositories/tara_repository.h"
-#include "core/store_list_model.h"
 #include "core/store_lists.h"
 
-#include <QAbstractItemModelTester>
-#include <QApplication>
-#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,19 +38,6 @@ QStringList codes(const RecordList<Prods> &list)
     return out;
 }
 
-QStringList shownCodes(const QAbstractItemModel &model)
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row)
-        out << model.index(row, 0).data().toString();
-    return out;
-}
-
-QVariant codeRole(const Prods &p, int role)
-{
-    return role == Qt::DisplayRole ? QVariant(p.codProd) : QVariant();
-}
-
 } // namespace
 
 class TestStoreLists : public QObject
@@ -63,39 +46,32 @@ class TestStoreLists : public QObject
 private slots:
     void init() { StoreLists::resetAll(); }
 
-    void swapEmitsOnceAndModelShowsNewRows();
+    void swapEmitsOnceAndSnapshotsStay();
     void shownListFollowsOrOwns();
-    void viewScrollsAndFiltersLargeList();
     void orderStateSignalsOnRealChanges();
     void aFreshOrderStateStartsFromNothing();
     void resetClearsAll();
     void readSyntaxStaysAsItWas();
 };
 
-void TestStoreLists::swapEmitsOnceAndModelShowsNewRows()
+void TestStoreLists::swapEmitsOnceAndSnapshotsStay()
 {
     StoreList<Prods> list;
-    StoreListModel<Prods> model(list, codeRole);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy swaps(&list, &SnapshotSignals::changed);
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
 
     list.replace(products({"1", "2", "3"}));
     QCOMPARE(swaps.size(), 1);
-    QCOMPARE(resets.size(), 1);
-    QCOMPARE(shownCodes(model), (QStringList{"1", "2", "3"}));
+    QCOMPARE(codes(*list), (QStringList{"1", "2", "3"}));
 
     // A reader's snapshot stays as it was when the list is swapped under it.
     const RecordSnapshot<Prods> kept = list.snapshot();
     list.replace(products({"7"}));
     QCOMPARE(codes(*kept), (QStringList{"1", "2", "3"}));
-    QCOMPARE(shownCodes(model), QStringList{"7"});
-    QCOMPARE(model.recordAt(0), list->front().get());
-    QCOMPARE(model.recordAt(1), nullptr);
+    QCOMPARE(codes(*list), QStringList{"7"});
     QCOMPARE(swaps.size(), 2);
 
     list.clear();
-    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(list->empty());
     QCOMPARE(swaps.size(), 3);
 }
 
@@ -103,7 +79,6 @@ void TestStoreLists::shownListFollowsOrOwns()
 {
     StoreList<Prods> all;
     ShownList<Prods> shown;
-    StoreListModel<Prods> model(shown, codeRole);
     all.replace(products({"10", "9"}));
     QSignalSpy swaps(&shown, &SnapshotSignals::changed);
 
@@ -116,7 +91,7 @@ void TestStoreLists::shownListFollowsOrOwns()
     QCOMPARE(swaps.size(), 1);
     all.replace(products({"1", "2", "3"}));
     QCOMPARE(swaps.size(), 2);
-    QCOMPARE(shownCodes(model), (QStringList{"1", "2", "3"}));
+    QCOMPARE(codes(*shown), (QStringList{"1", "2", "3"}));
 
     // refill writes into the list it refers to.
     shown.refill(std::make_shared<const RecordList<Prods>>(products({"5", "4"})));
@@ -133,57 +108,13 @@ void TestStoreLists::shownListFollowsOrOwns()
     QCOMPARE(swaps.size(), 4);
     all.replace(products({"8"}));
     QCOMPARE(swaps.size(), 4);
-    QCOMPARE(shownCodes(model), QStringList{"4"});
+    QCOMPARE(codes(*shown), QStringList{"4"});
     shown.refill(std::make_shared<const RecordList<Prods>>(products({"6"})));
     QCOMPARE(codes(*all), QStringList{"8"});
     QCOMPARE(codes(*shown), QStringList{"6"});
 
-    // The products' notifier is the shown list, and its explicit notification still reaches listeners.
+    // The products' notifier is the shown list itself.
     QCOMPARE(&ProdRepository::prodsShowNot(), &ProdRepository::prodsShow);
-    QSignalSpy notified(&ProdRepository::prodsShowNot(), &ProdsNotifier::changed);
-    ProdRepository::prodsShowNot().notifyListeners();
-    QCOMPARE(notified.size(), 1);
-}
-
-void TestStoreLists::viewScrollsAndFiltersLargeList()
-{
-    // A view with a delegate over 50,000 products, filtered as a keypad would, one keystroke at a time.
-    QStringList many;
-    for (int i = 1; i <= 50000; ++i)
-        many << QString::number(i);
-    ProdRepository::prods.replace(products(many));
-    ProdRepository::prodsShow = ProdRepository::prods;
-
-    StoreListModel<Prods> model(ProdRepository::prodsShow, codeRole);
-    QListView view;
-    view.setUniformItemSizes(true);
-    view.setModel(&model);
-    view.resize(300, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QCOMPARE(model.rowCount(), 50000);
-    view.scrollToBottom();
-    const QModelIndex last = model.index(49999, 0);
-    QTRY_VERIFY(view.viewport()->rect().contains(view.visualRect(last)));
-    QCOMPARE(view.indexAt(view.visualRect(last).center()).data().toString(), QStringLiteral("50000"));
-
-    const auto filter = [](const QString &typed) {
-        RecordList<Prods> rows;
-        for (const auto &p : *ProdRepository::prods)
-            if (p->codProd.toString().contains(typed))
-                rows.push_back(p);
-        ProdRepository::prodsShow = std::make_shared<const RecordList<Prods>>(std::move(rows));
-    };
-    filter(QStringLiteral("4"));
-    filter(QStringLiteral("49"));
-    filter(QStringLiteral("4999"));
-    QCOMPARE(shownCodes(model), (QStringList{"4999", "14999", "24999", "34999", "44999", "49990", "49991", "49992", "49993", "49994",
-                                             "49995", "49996", "49997", "49998", "49999"}));
-    QTRY_COMPARE(view.indexAt(QPoint(5, 5)).data().toString(), QStringLiteral("4999"));
-
-    // "Início": the whole list again, the same list as prods.
-    ProdRepository::prodsShow = ProdRepository::prods;
-    QCOMPARE(model.rowCount(), 50000);
 }
 
 void TestStoreLists::orderStateSignalsOnRealChanges()

@@ -33,7 +33,6 @@ private slots:
         QCOMPARE(int(TipoImpressora::internaD2), 0);
         QCOMPARE(int(TipoImpressora::internaM10), 1);
         QCOMPARE(int(TipoImpressora::externaUSB), 2);
-        QCOMPARE(tipo_impressora::toString(TipoImpressora::externaUSB), QStringLiteral("TipoImpressora.externaUSB"));
         QCOMPARE(PrinterPrefs::label(TipoImpressora::internaD2), QStringLiteral("Interna (D2)"));
         QCOMPARE(PrinterPrefs::label(TipoImpressora::internaM10), QStringLiteral("Interna (M10)"));
         QCOMPARE(PrinterPrefs::label(TipoImpressora::externaUSB), QStringLiteral("Massung Printer"));

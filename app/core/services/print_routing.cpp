@@ -60,11 +60,6 @@ QCoro::Task<RecordList<ImpList>> PrintRouting::retornaImpList()
     co_return co_await read<ImpList>(QStringLiteral("func_GetListaImpressao"), QString());
 }
 
-QCoro::Task<RecordList<ImpCad>> PrintRouting::retornaImpCad()
-{
-    co_return co_await read<ImpCad>(QStringLiteral("func_GetImpressoras"), QString());
-}
-
 QCoro::Task<RecordList<DpListImp>> PrintRouting::retornaDpList(QString codLista, QString codImp)
 {
     check(codLista);

@@ -51,7 +51,6 @@ public:
     PrintRouting() = delete;
 
     static QCoro::Task<RecordList<ImpList>> retornaImpList();
-    static QCoro::Task<RecordList<ImpCad>> retornaImpCad();
     static QCoro::Task<RecordList<DpListImp>> retornaDpList(QString codLista, QString codImp);
     static QCoro::Task<RecordList<SubDepart>> retornaSubDerpart(QString codDepart);
     static QCoro::Task<RecordList<ItemImp>> retornaItemImp(QString codLista, QString codDepart, QString codImp);

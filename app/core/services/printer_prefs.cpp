@@ -17,11 +17,6 @@ QString name(TipoImpressora kind)
     return {};
 }
 
-QString toString(TipoImpressora kind)
-{
-    return QStringLiteral("TipoImpressora.") + name(kind);
-}
-
 std::optional<TipoImpressora> fromName(const QString &text)
 {
     for (const TipoImpressora kind : all) {

@@ -15,8 +15,6 @@ inline constexpr TipoImpressora all[] = {TipoImpressora::internaD2, TipoImpresso
 
 // The bare name ("externaUSB"), as stored and as the device services report printer types.
 QString name(TipoImpressora kind);
-// "TipoImpressora." + the name.
-QString toString(TipoImpressora kind);
 // The kind of that exact name.
 std::optional<TipoImpressora> fromName(const QString &name);
 

@@ -32,12 +32,6 @@ QCoro::Task<RecordList<Imp>> PrinterRegistry::retornaImp()
     co_return co_await read<Imp>(std::move(url));
 }
 
-QCoro::Task<RecordList<ImpCad>> PrinterRegistry::retornaImpCad()
-{
-    QUrl url = StoreServer::address(QStringLiteral("func_GetImpressoras"));
-    co_return co_await read<ImpCad>(std::move(url));
-}
-
 QCoro::Task<bool> PrinterRegistry::postImp(ImpRegistro registro)
 {
     ordered_json row = ordered_json::object();

@@ -23,7 +23,6 @@ public:
     PrinterRegistry() = delete;
 
     static QCoro::Task<RecordList<Imp>> retornaImp();
-    static QCoro::Task<RecordList<ImpCad>> retornaImpCad();
     // [{"DESCRICAO","PORTA_IMPRESSAO"}]
     static QCoro::Task<bool> postImp(ImpRegistro registro);
     // [{"COD_IMP","DESCRICAO","PORTA_IMPRESSAO","COLUNAS","ESP_RODAPE","FONTE_NOME","FONTE_TAMANHO",
