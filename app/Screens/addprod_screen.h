@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class Keyboard;
@@ -143,5 +144,7 @@ private:
     ObsListModel *m_addedModel = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_confirm = nullptr;
+    // Confirm as the last redraw drew it.
+    std::optional<bool> m_confirmDrawn;
     QList<QWidget *> m_rows;
 };
