@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-httpserver-dev
+  qt6-connectivity-dev
   qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   qcoro-qt6-dev libserialport-dev nlohmann-json3-dev libsimdjson-dev
   libqrencode-dev libpcsclite-dev zbar-tools ffmpeg

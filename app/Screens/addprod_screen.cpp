@@ -10,9 +10,9 @@
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
 #include "Widgets/windows_keyboard.h"
+#include "ball/bizerba_scale_log.h"
 #include "core/order_state.h"
 #include "core/services/bizerba_label_service.h"
-#include "core/services/bizerba_scale_log.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -289,6 +289,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     auto *buttons = new QHBoxLayout(buttonRow);
     buttons->setContentsMargins(0, 0, 0, 0);
     m_cancel = pictureButton(QStringLiteral("addProdCancelar"), QStringLiteral("Cancelar"));
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; border-radius: 10px; }"));
     m_confirm = pictureButton(QStringLiteral("addProdConfirmar"), QStringLiteral("Confirmar"));
     connect(m_cancel, &QPushButton::clicked, this, &AddProd_Screen::cancel);
     connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return _confirmar(); }); });
@@ -477,11 +478,14 @@ void AddProd_Screen::redraw()
     if (m_flow->obsAdicionadas() != m_addedModel->texts())
         m_addedModel->setTexts(m_flow->obsAdicionadas());
     m_obsField->setText(m_flow->obsController().text());
+    // Every weight redraws: a stylesheet set again re-polishes its button even when unchanged.
     const bool confirmar = m_flow->pesagem().confirmarAtivo();
-    m_confirm->setEnabled(confirmar);
-    m_confirm->setStyleSheet(confirmar ? QStringLiteral("QPushButton { background: #2e7d32; color: white; border-radius: 10px; }")
-                                              : QStringLiteral("QPushButton { background: #9e9e9e; color: white; border-radius: 10px; }"));
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; border-radius: 10px; }"));
+    if (m_confirmDrawn != confirmar) {
+        m_confirmDrawn = confirmar;
+        m_confirm->setEnabled(confirmar);
+        m_confirm->setStyleSheet(confirmar ? QStringLiteral("QPushButton { background: #2e7d32; color: white; border-radius: 10px; }")
+                                           : QStringLiteral("QPushButton { background: #9e9e9e; color: white; border-radius: 10px; }"));
+    }
     m_keyboard->refresh();
     m_shell->refresh();
 }

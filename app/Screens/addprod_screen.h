@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class Keyboard;
@@ -133,5 +134,7 @@ private:
     ObsListModel *m_addedModel = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_confirm = nullptr;
+    // Confirm as the last redraw drew it.
+    std::optional<bool> m_confirmDrawn;
     QList<QWidget *> m_rows;
 };

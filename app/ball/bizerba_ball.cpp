@@ -1,12 +1,13 @@
 #include "ball/bizerba_ball.h"
 
-#include "core/services/bizerba_channel.h"
-#include "core/services/bizerba_scale_log.h"
+#include "ball/bizerba_scale_log.h"
+#include "platform/bizerba_channel.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "utils/decimal.h"
 
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -55,11 +56,11 @@ QCoro::Task<bool> BizerbaBall::connectTo()
         failure = std::current_exception();
     }
     if (!failure) {
-        connected = true;
+        definirConexao(true);
         comClassMissing = false;
         co_return true;
     }
-    connected = false;
+    definirConexao(false);
     comClassMissing = platform::errorText(failure).contains(QLatin1String("0x80040154"));
     report(QStringLiteral("connectTo"), failure);
     co_return false;
@@ -77,6 +78,7 @@ QCoro::Task<> BizerbaBall::priceTrigger()
             peso = decimal::format(double(grams.toInt64()) / 1000.0, 3);
         else
             throw platform::TypeError(QStringLiteral("peso em gramas não é um inteiro"));
+        announceWeight(Kind::bizerba, peso);
     } catch (const platform::ChannelError &) {
         failure = std::current_exception();
     } catch (const platform::TypeError &) {
@@ -104,7 +106,7 @@ QCoro::Task<> BizerbaBall::sendTara(QString text)
         BizerbaScaleLog::writeError(QStringLiteral("sendTara"), QStringLiteral("Tara inválida bloqueada: ") + text);
         co_return;
     }
-    taraG = int(*grams);
+    definirTara(int(*grams));
     co_await _sendPriceTara();
 }
 
@@ -127,7 +129,7 @@ QCoro::Task<> BizerbaBall::resetPriceAndTara()
 {
     co_await ensureConnected();
     price = 0;
-    taraG = 0;
+    definirTara(0);
     std::exception_ptr failure;
     try {
         co_await BizerbaChannel::invoke(QStringLiteral("scaleZero"));
@@ -149,8 +151,50 @@ QCoro::Task<> BizerbaBall::disconnect()
     } catch (...) {
         failure = std::current_exception();
     }
-    connected = false;
+    definirConexao(false);
     peso.clear();
     if (failure)
         report(QStringLiteral("disconnect"), failure);
+}
+
+void BizerbaBall::definirConexao(bool on)
+{
+    if (std::exchange(connected, on) != on)
+        announceConnection(Kind::bizerba, on);
+}
+
+void BizerbaBall::definirTara(int grams)
+{
+    if (std::exchange(taraG, grams) != grams)
+        announceTare(Kind::bizerba, grams);
+}
+
+QCoro::Task<> BizerbaBall::setPrice(QString text)
+{
+    co_await sendPrice(std::move(text));
+}
+
+QCoro::Task<> BizerbaBall::setTare(QString text)
+{
+    co_await sendTara(std::move(text));
+}
+
+QCoro::Task<> BizerbaBall::requestWeight()
+{
+    co_await priceTrigger();
+}
+
+QCoro::Task<> BizerbaBall::clearPriceAndTare()
+{
+    co_await resetPriceAndTara();
+}
+
+QCoro::Task<bool> BizerbaBall::connectScale(QString)
+{
+    co_return co_await connectTo();
+}
+
+QCoro::Task<> BizerbaBall::disconnectScale()
+{
+    co_await disconnect();
 }

@@ -1,18 +1,26 @@
 #pragma once
 // The Bizerba scale, driven by the host over the "bizerba" channel (OPOS on the scale PC). Beside
-// the serial and Bluetooth drivers; all state is process-wide.
+// the serial and Bluetooth drivers; all state is process-wide, and the object is the app
+// context's handle on it (ball/scale.h).
 //
 // The host's error replies are caught here: a console line "[BIZERBA][<place>] <message>" and an
 // entry in BizerbaScaleLog, and the weight mailbox keeps its value. Other failures (no host
 // answering the channel) reach the caller, except in disconnect, which logs them too.
 
+#include "ball/scale.h"
+
 #include <QCoroTask>
 #include <QString>
 
-class BizerbaBall
+class BizerbaBall : public Scale
 {
     Q_DISABLE_COPY_MOVE(BizerbaBall)
 public:
+    explicit BizerbaBall(QObject *parent = nullptr)
+        : Scale(Kind::bizerba, parent)
+    {
+    }
+
     // The host reported a successful connection.
     static inline bool connected = false;
     // The last connection failed because the scale's control class is not registered on this PC
@@ -41,8 +49,20 @@ public:
     // A price or tare text as a number: "," read as ".", anything that is not a finite number 0.
     static double readNumber(const QString &text);
 
+    bool isConnected() const override { return connected; }
+    QString &mailbox() const override { return peso; }
+    // Sent at once: the tare held is the tare on the scale.
+    std::optional<qint64> tareGrams() const override { return taraG; }
+    QCoro::Task<> setPrice(QString price) override;
+    QCoro::Task<> setTare(QString tare) override;
+    QCoro::Task<> requestWeight() override;
+    QCoro::Task<> clearPriceAndTare() override;
+    QCoro::Task<bool> connectScale(QString address) override;
+    QCoro::Task<> disconnectScale() override;
+
 private:
-    BizerbaBall() = delete;
     static QCoro::Task<> ensureConnected();
+    static void definirConexao(bool on);
+    static void definirTara(int grams);
     static QCoro::Task<> _sendPriceTara();
 };

@@ -7,12 +7,6 @@
 #include "platform/context.h"
 #include "platform/errors.h"
 
-namespace {
-
-constexpr int atrasoEnvioMs = 1000;
-
-} // namespace
-
 bool BlueBall::conectado()
 {
     return connection && connection->isConnected();
@@ -27,6 +21,7 @@ bool BlueBall::escrever(const QByteArray &bytes)
 
 void BlueBall::soltarLink()
 {
+    const bool estava = conectado();
     if (platform::BluetoothLink *link = connection.data()) {
         // Its chunks, even those already queued, are no longer ours.
         QObject::disconnect(link, nullptr, nullptr, nullptr);
@@ -36,7 +31,9 @@ void BlueBall::soltarLink()
     connection = nullptr;
     peso.clear();
     taraGramas.reset();
-    s_descartando = false;
+    descartando = false;
+    if (estava)
+        announceConnection(tipo, false);
 }
 
 QCoro::Task<> BlueBall::connect(QString address, platform::ScreenContext *context)
@@ -66,8 +63,10 @@ QCoro::Task<> BlueBall::connect(QString address, platform::ScreenContext *contex
         QObject::connect(aberto, &platform::BluetoothLink::remoteClosed, aberto, [] {
             platform::console(QStringLiteral("Disconnected by remote request"));
             peso.clear();
+            announceConnection(tipo, false);
         });
         platform::console(QStringLiteral("Connected to the device"));
+        announceConnection(tipo, true);
         if (platform::ScreenContext *ctx = tela())
             ctx->showTitleDialog(QStringLiteral("Balança bluetooth conectada!"));
     } catch (const std::exception &error) {
@@ -88,40 +87,26 @@ void BlueBall::receber(const QByteArray &chunk)
         return;
     if (lido.ignorado)
         platform::console(*lido.ignorado);
-    if (lido.peso && !s_descartando)
-        peso = *lido.peso;
+    if (lido.peso)
+        publicar(*lido.peso);
     if (lido.fim && connection) {
         platform::console(QStringLiteral("Disconnecting by local host"));
+        const bool estava = connection->isConnected();
         connection->close();
+        if (estava)
+            announceConnection(tipo, false);
     }
 }
 
-void BlueBall::priceTrigger()
+QCoro::Task<bool> BlueBall::connectScale(QString address)
 {
-    if (escrever(scale_frames::bluePedido()))
-        s_descartando = false;
+    co_await connect(std::move(address), nullptr);
+    co_return conectado();
 }
 
-void BlueBall::sendPrice(const QString &price)
+QCoro::Task<> BlueBall::disconnectScale()
 {
-    const QByteArray bytes = scale_frames::bluePreco(price);
-    platform::Clock::instance().startTimer(atrasoEnvioMs, false, [bytes] { escrever(bytes); });
-}
-
-void BlueBall::sendTara(const QString &tare)
-{
-    const qint64 gramas = scale_frames::taraGramas(tare);
-    if (gramas < 0) {
-        platform::console(QStringLiteral("[BALANÇA] Tara negativa bloqueada: ") + tare);
-        return;
-    }
-    const QByteArray bytes = scale_frames::blueTara(gramas);
-    platform::Clock::instance().startTimer(atrasoEnvioMs, false, [bytes, gramas] {
-        if (!escrever(bytes) || taraGramas == gramas)
-            return;
-        taraGramas = gramas;
-        ++trocasTara;
-        peso.clear();
-        s_descartando = true;
-    });
+    ++s_geracao; // an open still under way is no longer wanted
+    soltarLink();
+    co_return;
 }

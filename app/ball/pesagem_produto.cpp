@@ -1,20 +1,16 @@
 #include "ball/pesagem_produto.h"
 
-#include "BaseConfigs/host_config.h"
 #include "ball/ball_prefs.h"
-#include "ball/bizerba_ball.h"
-#include "ball/peso_ao_vivo.h"
-#include "ball/blue_ball.h"
 #include "ball/scale_frames.h"
-#include "ball/serial_ball.h"
+#include "ball/scales.h"
 #include "core/repositories/tara_repository.h"
-#include "platform/bluetooth/bluetooth_serial.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
 #include "platform/text_controller.h"
 #include "utils/decimal.h"
 
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -38,18 +34,19 @@ bool negativa(const QString &tara)
     return decimal::numberOr0(texto) < 0;
 }
 
-// The Bizerba operations answer through the host; they run one after the other, never in parallel
-// with the previous send, and their failures stay on the console.
-QCoro::Task<> enviarNaBizerba(std::shared_ptr<bool> ocupada, std::optional<QString> tara, std::optional<QString> preco,
-                             bool pedido)
+// One exchange with the scale: its steps one after the other (the Bizerba scale answers through
+// the host, never in parallel with the previous send; a stream scale's steps finish at once), and
+// its failures stay on the console.
+QCoro::Task<> enviarNaBalanca(QPointer<Scale> balanca, std::shared_ptr<bool> ocupada, std::optional<QString> tara,
+                              std::optional<QString> preco, bool pedido)
 {
     try {
-        if (tara)
-            co_await BizerbaBall::sendTara(*tara);
-        if (preco)
-            co_await BizerbaBall::sendPrice(*preco);
-        if (pedido)
-            co_await BizerbaBall::priceTrigger();
+        if (balanca && tara)
+            co_await balanca->setTare(*tara);
+        if (balanca && preco)
+            co_await balanca->setPrice(*preco);
+        if (balanca && pedido)
+            co_await balanca->requestWeight();
     } catch (const platform::TaskEnded &) {
         throw;
     } catch (...) {
@@ -58,10 +55,11 @@ QCoro::Task<> enviarNaBizerba(std::shared_ptr<bool> ocupada, std::optional<QStri
     *ocupada = false;
 }
 
-QCoro::Task<> zerarBizerba()
+QCoro::Task<> zerar(QPointer<Scale> balanca)
 {
     try {
-        co_await BizerbaBall::resetPriceAndTara();
+        if (balanca)
+            co_await balanca->clearPriceAndTare();
     } catch (const platform::TaskEnded &) {
         throw;
     } catch (...) {
@@ -77,6 +75,8 @@ PesagemProduto::PesagemProduto(Produto produto, platform::TextController &quanti
     , m_produto(std::move(produto))
     , m_quantidade(quantidade)
     , m_mostrada(std::move(mostrada))
+    , m_dono(Scales::shared())
+    , m_balancas(*m_dono)
 {
     // A quantity typed over the weight is not a weight: Confirm waits for the next reading.
     connect(&m_quantidade, &platform::TextController::changed, this, [this] {
@@ -87,15 +87,14 @@ PesagemProduto::PesagemProduto(Produto produto, platform::TextController &quanti
     });
 }
 
-PesagemProduto::~PesagemProduto() = default;
-
-BalancaEmUso PesagemProduto::balancaEmUso()
+PesagemProduto::~PesagemProduto()
 {
-    if (BizerbaBall::connected)
-        return BalancaEmUso::bizerba;
-    if (ballBlue)
-        return BalancaEmUso::bluetooth;
-    return BalancaEmUso::serial;
+    m_balancas.feed.unsubscribe(this);
+}
+
+Scale &PesagemProduto::balancaEmUso() const
+{
+    return m_balancas.emUso();
 }
 
 bool PesagemProduto::_usaBalancaKg() const
@@ -108,70 +107,20 @@ qint64 PesagemProduto::silencioMaximoMs() const
     return std::max<qint64>(3000, 3 * qint64(m_periodoMs));
 }
 
-QString &PesagemProduto::caixa(BalancaEmUso tipo)
+PesagemProduto::Identidade PesagemProduto::identidadeAtual() const
 {
-    switch (tipo) {
-    case BalancaEmUso::bizerba:
-        return BizerbaBall::peso;
-    case BalancaEmUso::bluetooth:
-        return BlueBall::peso;
-    case BalancaEmUso::serial:
-        break;
-    }
-    return SerialBall::peso;
+    const Scale &balanca = balancaEmUso();
+    return {&balanca, balanca.connectionChanges(), balanca.isConnected()};
 }
 
-int PesagemProduto::trocasTara(BalancaEmUso tipo)
+bool PesagemProduto::taraConfere(const Scale &balanca) const
 {
-    switch (tipo) {
-    case BalancaEmUso::bizerba:
-        // Sent at once: the tare held is the tare on the scale.
-        return BizerbaBall::taraG;
-    case BalancaEmUso::bluetooth:
-        return BlueBall::trocasTara;
-    case BalancaEmUso::serial:
-        break;
-    }
-    return SerialBall::trocasTara;
-}
-
-PesagemProduto::Identidade PesagemProduto::identidadeAtual()
-{
-    Identidade id;
-    id.tipo = balancaEmUso();
-    switch (id.tipo) {
-    case BalancaEmUso::bizerba:
-        id.ligada = BizerbaBall::connected;
-        break;
-    case BalancaEmUso::bluetooth:
-        id.link = BlueBall::connection.data();
-        id.ligada = BlueBall::conectado();
-        break;
-    case BalancaEmUso::serial:
-        id.geracao = SerialBall::loopGeneration;
-        id.ligada = SerialBall::portName.has_value();
-        break;
-    }
-    return id;
-}
-
-bool PesagemProduto::taraConfere(BalancaEmUso tipo) const
-{
-    const qint64 gramas = scale_frames::taraGramas(m_taraTexto);
-    switch (tipo) {
-    case BalancaEmUso::bizerba:
-        return BizerbaBall::taraG == gramas;
-    case BalancaEmUso::bluetooth:
-        return BlueBall::taraGramas == gramas;
-    case BalancaEmUso::serial:
-        break;
-    }
-    return SerialBall::taraGramas == gramas;
+    return balanca.tareGrams() == scale_frames::taraGramas(m_taraTexto);
 }
 
 void PesagemProduto::_resetEstabilidadePeso()
 {
-    m_filtroPeso = BizerbaBall::connected ? PesoEstabilizador::exato() : PesoEstabilizador::configurado();
+    m_filtroPeso = m_balancas.bizerba.isConnected() ? PesoEstabilizador::exato() : PesoEstabilizador::configurado();
     // From the product's tare, not plainly off: a manual reading must not lift the block.
     m_taraNegativa = negativa(m_taraTexto);
     m_confirmarAtivo = !_usaBalancaKg();
@@ -202,39 +151,45 @@ void PesagemProduto::iniciar()
     m_taraTexto = tara;
     _resetEstabilidadePeso();
     m_precoTexto = decimal::format(decimal::numberOr0(m_produto.precoReal), 2);
-    caixa(balancaEmUso()).clear();
+    m_balancas.feed.subscribe(this);
+    balancaEmUso().mailbox().clear();
     m_identidade = identidadeAtual();
-    m_trocasVistas = trocasTara(m_identidade->tipo);
+    m_trocasVistas = balancaEmUso().tareChanges();
     m_lendoVisto = true;
     _enviarBalanca();
     m_leitura.start(leituraMs, false, [this] { _atualizarPesoLido(); });
-    m_periodoMs = BizerbaBall::connected ? periodoBizerbaMs : std::clamp(BallLeituraPrefs::intervaloMs, 300, 3000);
+    m_periodoMs = m_balancas.bizerba.isConnected() ? periodoBizerbaMs : std::clamp(BallLeituraPrefs::intervaloMs, 300, 3000);
     m_ultimoEnvio = agora();
     m_ultimaLeitura = m_ultimoEnvio;
     m_timer.start(m_periodoMs, true, [this] { tick(); });
     emit mudou();
 }
 
-bool PesagemProduto::cedeAoPainel()
+bool PesagemProduto::temAVez()
 {
-    // The scale settings' live panel reads the same mailboxes and has no tare of ours: while one
-    // is open this weighing neither polls nor takes weights, and settles from scratch after it.
-    if (PesoBalancaAoVivo::ativos() > 0) {
-        m_cedido = true;
+    // Not yet weighing (a manual reading of a product opened from a label) or never subscribed:
+    // nobody is kept from the scale by it.
+    if (!m_balancas.feed.subscribed(this))
         return true;
-    }
-    if (std::exchange(m_cedido, false)) {
+    switch (m_balancas.feed.turn(this)) {
+    case WeightFeed::Turn::other:
+        return false;
+    case WeightFeed::Turn::back:
+        // What the other consumer asked for was weighed without this product's tare.
         anularPeso();
-        caixa(balancaEmUso()).clear();
+        balancaEmUso().mailbox().clear();
         emit mudou();
+        break;
+    case WeightFeed::Turn::yours:
+        break;
     }
-    return false;
+    return true;
 }
 
 void PesagemProduto::tick()
 {
     // A screen under another add-product screen leaves the scale to that one.
-    if (!m_mostrada() || cedeAoPainel())
+    if (!m_mostrada() || !temAVez())
         return;
     const qint64 instante = agora();
     if (instante - m_ultimoEnvio < reenvioMs) {
@@ -246,18 +201,16 @@ void PesagemProduto::tick()
     m_leitura.start(leituraMs, false, [this] { _atualizarPesoLido(); });
 }
 
-void PesagemProduto::enviarBizerba(bool tara, bool preco, bool pedido)
+void PesagemProduto::enviar(bool tara, const std::optional<QString> &preco, bool pedido)
 {
-    if (*m_bizerbaOcupada)
+    if (*m_ocupada)
         return;
-    *m_bizerbaOcupada = true;
+    *m_ocupada = true;
     const std::optional<QString> textoTara = tara ? std::optional<QString>(m_taraTexto) : std::nullopt;
-    const std::optional<QString> textoPreco = preco ? std::optional<QString>(m_precoTexto) : std::nullopt;
+    const QPointer<Scale> balanca = &balancaEmUso();
     // Ownerless: an exchange with the scale is finished even when the weighing ends, so that the
     // scale is never left between a tare and its price.
-    // Ownerless: an exchange with the scale is finished even when the weighing ends, so that the
-    // scale is never left between a tare and its price.
-    platform::spawn([&] { return enviarNaBizerba(m_bizerbaOcupada, textoTara, textoPreco, pedido); });
+    platform::spawn([&] { return enviarNaBalanca(balanca, m_ocupada, textoTara, preco, pedido); });
 }
 
 void PesagemProduto::_enviarBalanca(bool enqPrimeiro)
@@ -271,38 +224,14 @@ void PesagemProduto::_enviarBalanca(bool enqPrimeiro)
         emit mudou();
         return;
     }
-    switch (balancaEmUso()) {
-    case BalancaEmUso::bizerba:
-        enviarBizerba(true, true, true);
-        break;
-    case BalancaEmUso::bluetooth:
-        BlueBall::sendTara(m_taraTexto);
-        BlueBall::sendPrice(m_precoTexto);
-        BlueBall::priceTrigger();
-        break;
-    case BalancaEmUso::serial:
-        SerialBall::sendTara(m_taraTexto);
-        SerialBall::sendPrice(m_precoTexto);
-        SerialBall::priceTrigger();
-        break;
-    }
+    enviar(true, m_precoTexto, true);
 }
 
 void PesagemProduto::_pedirPeso()
 {
     if (!lendoBalanca || m_taraNegativa)
         return;
-    switch (balancaEmUso()) {
-    case BalancaEmUso::bizerba:
-        enviarBizerba(false, false, true);
-        break;
-    case BalancaEmUso::bluetooth:
-        BlueBall::priceTrigger();
-        break;
-    case BalancaEmUso::serial:
-        SerialBall::priceTrigger();
-        break;
-    }
+    enviar(false, std::nullopt, true);
 }
 
 bool PesagemProduto::vigiar()
@@ -315,9 +244,9 @@ bool PesagemProduto::vigiar()
         // Disconnected, reconnected or another scale: what it weighed before is not this weight.
         anular = m_identidade.has_value();
         m_identidade = id;
-        m_trocasVistas = trocasTara(id.tipo);
+        m_trocasVistas = balancaEmUso().tareChanges();
     }
-    const int trocas = trocasTara(id.tipo);
+    const int trocas = balancaEmUso().tareChanges();
     if (trocas != m_trocasVistas) {
         m_trocasVistas = trocas;
         anular = true;
@@ -335,21 +264,19 @@ bool PesagemProduto::vigiar()
 
 void PesagemProduto::_atualizarPesoLido()
 {
-    if (!m_mostrada() || cedeAoPainel())
+    if (!m_mostrada() || !temAVez())
         return;
     const bool anulado = vigiar();
     // Only the scale in use: a port opened elsewhere must not feed this weighing.
-    const BalancaEmUso tipo = balancaEmUso();
-    QString &mailbox = caixa(tipo);
-    if (mailbox.isEmpty()) {
+    Scale &balanca = balancaEmUso();
+    const QString texto = m_balancas.feed.take(this, balanca);
+    if (texto.isEmpty()) {
         if (anulado)
             emit mudou();
         return;
     }
-    const QString texto = mailbox;
-    mailbox.clear();
     // Weighed before this product's tare reached the scale: it is another weight.
-    if (m_pesando && !taraConfere(tipo)) {
+    if (m_pesando && !taraConfere(balanca)) {
         if (anulado)
             emit mudou();
         return;
@@ -386,32 +313,14 @@ void PesagemProduto::_lerPesoManual()
         return;
     }
     const QString preco = decimal::format(decimal::numberOr0(m_produto.precoReal), 2);
-    const BalancaEmUso tipo = balancaEmUso();
-    caixa(tipo).clear();
-    switch (tipo) {
-    case BalancaEmUso::bizerba: {
-        if (*m_bizerbaOcupada)
-            break;
-        *m_bizerbaOcupada = true;
-        // Ownerless, as in enviarBizerba.
-        // Ownerless, as in enviarBizerba.
-        platform::spawn([&] { return enviarNaBizerba(m_bizerbaOcupada, std::nullopt, std::optional<QString>(preco), true); });
-        break;
-    }
-    case BalancaEmUso::bluetooth:
-        BlueBall::sendPrice(preco);
-        BlueBall::priceTrigger();
-        break;
-    case BalancaEmUso::serial:
-        SerialBall::sendPrice(preco);
-        SerialBall::priceTrigger();
-        break;
-    }
+    Scale &balanca = balancaEmUso();
+    balanca.mailbox().clear();
+    enviar(false, preco, true);
     m_manual.start(manualMs, false, [this] {
         if (!m_mostrada())
             return;
-        const BalancaEmUso emUso = balancaEmUso();
-        QString &mailbox = caixa(emUso);
+        Scale &emUso = balancaEmUso();
+        QString &mailbox = emUso.mailbox();
         if (!mailbox.isEmpty()) {
             const QString texto = mailbox;
             mailbox.clear();
@@ -419,7 +328,8 @@ void PesagemProduto::_lerPesoManual()
                 _aplicarPesoBalanca(texto);
         }
         emit mudou();
-        if (BizerbaBall::peso.isEmpty() && BlueBall::peso.isEmpty() && SerialBall::peso.isEmpty())
+        if (m_balancas.bizerba.mailbox().isEmpty() && m_balancas.bluetooth.mailbox().isEmpty()
+            && m_balancas.serial.mailbox().isEmpty())
             emit selecionarQuantidade();
     });
 }
@@ -431,9 +341,11 @@ void PesagemProduto::retomar()
     lendoBalanca = true;
     m_lendoVisto = true;
     anularPeso();
+    // Voided here already: the feed's turn need not void it again.
+    m_balancas.feed.acknowledge(this);
     m_identidade = identidadeAtual();
-    m_trocasVistas = trocasTara(m_identidade->tipo);
-    caixa(m_identidade->tipo).clear();
+    m_trocasVistas = balancaEmUso().tareChanges();
+    balancaEmUso().mailbox().clear();
     // The screen that closed above cleared price and tare on the scale: send this product's again.
     m_ultimoEnvio = agora();
     _enviarBalanca(true);
@@ -446,26 +358,13 @@ void PesagemProduto::encerrar()
     if (std::exchange(m_encerrada, true))
         return;
     lendoBalanca = false;
+    m_balancas.feed.unsubscribe(this);
     m_timer.stop();
     m_leitura.stop();
     m_manual.stop();
     if (!(BallPrefs::ballOn && m_produto.unidade == QLatin1String("KG")))
         return;
-    switch (balancaEmUso()) {
-    case BalancaEmUso::bizerba:
-        // Ownerless: zeroing the scale is what leaving the weighing does; it outlives the screen.
-        // Ownerless: zeroing the scale is what leaving the weighing does; it outlives the screen.
-        platform::spawn([&] { return zerarBizerba(); });
-        break;
-    case BalancaEmUso::bluetooth:
-        BlueBall::sendTara(QStringLiteral("0.000"));
-        BlueBall::sendPrice(QStringLiteral("0.00"));
-        BlueBall::priceTrigger();
-        break;
-    case BalancaEmUso::serial:
-        SerialBall::sendTara(QStringLiteral("0.000"));
-        SerialBall::sendPrice(QStringLiteral("0.00"));
-        SerialBall::priceTrigger();
-        break;
-    }
+    const QPointer<Scale> balanca = &balancaEmUso();
+    // Ownerless: zeroing the scale is what leaving the weighing does; it outlives the screen.
+    platform::spawn([&] { return zerar(balanca); });
 }

@@ -10,8 +10,13 @@
 // thrown away (Confirm off, text kept) when that scale disconnects or changes, when the tare on
 // the scale changes, after a silence of max(3 s, 3 periods), when another screen stopped the
 // weighing, and when someone types over the weight.
+//
+// It reaches the scales through the weight feed (ball/scales.h) from its weighing start to its
+// closing: while the live weight panel of the scale settings, opened over it, has the scale, it
+// neither asks nor takes weights, and it settles from scratch once the scale is back.
 
 #include "ball/peso_estabilizador.h"
+#include "ball/scale.h"
 #include "platform/clock.h"
 
 #include <QObject>
@@ -24,8 +29,7 @@ namespace platform {
 class TextController;
 }
 
-// The scale the weighing screens drive, decided anew at every step.
-enum class BalancaEmUso { bizerba, bluetooth, serial };
+class Scales;
 
 class PesagemProduto : public QObject
 {
@@ -46,8 +50,9 @@ public:
                    QObject *parent = nullptr);
     ~PesagemProduto() override;
 
-    // The Bizerba scale when connected, else the Bluetooth one when configured, else the serial one.
-    static BalancaEmUso balancaEmUso();
+    // The Bizerba scale when connected, else the Bluetooth one when configured, else the serial
+    // one; decided anew at every step.
+    Scale &balancaEmUso() const;
     // A scale is in use and the product is sold by the kilogram.
     bool _usaBalancaKg() const;
 
@@ -87,18 +92,17 @@ signals:
 private:
     struct Identidade
     {
-        BalancaEmUso tipo = BalancaEmUso::serial;
-        const void *link = nullptr;
-        qint64 geracao = 0;
+        const Scale *balanca = nullptr;
+        int conexoes = 0;
         bool ligada = false;
         bool operator==(const Identidade &) const = default;
     };
-    static Identidade identidadeAtual();
-    static QString &caixa(BalancaEmUso tipo);
-    static int trocasTara(BalancaEmUso tipo);
+    Identidade identidadeAtual() const;
 
     void tick();
-    bool cedeAoPainel();
+    // False while another consumer of the feed has the scale; the first look after it is back
+    // voids the weight and the mailbox.
+    bool temAVez();
     void _enviarBalanca(bool enqPrimeiro = false);
     void _pedirPeso();
     void _atualizarPesoLido();
@@ -108,18 +112,20 @@ private:
     void anularPeso();
     // The checks that void a weight that may be stale; true when they did.
     bool vigiar();
-    bool taraConfere(BalancaEmUso tipo) const;
-    void enviarBizerba(bool tara, bool preco, bool pedido);
+    bool taraConfere(const Scale &balanca) const;
+    // Tare, price and a request as asked, one after the other, on the scale in use; skipped while
+    // the previous exchange still waits on the host (the Bizerba scale).
+    void enviar(bool tara, const std::optional<QString> &preco, bool pedido);
     void definirQuantidade(const QString &texto);
 
     Produto m_produto;
     platform::TextController &m_quantidade;
     std::function<bool()> m_mostrada;
 
+    std::shared_ptr<Scales> m_dono;
+    Scales &m_balancas;
     bool m_pesando = false;
     bool m_encerrada = false;
-    // A live weight panel of the scale settings had the scale at the last tick.
-    bool m_cedido = false;
     bool m_confirmarAtivo = true;
     bool m_taraNegativa = false;
     QString m_taraTexto = QStringLiteral("0.000");
@@ -137,6 +143,6 @@ private:
     bool m_lendoVisto = false;
     qint64 m_ultimaLeitura = 0;
     bool m_aplicando = false;
-    // A Bizerba send still waiting on the host: the next is skipped rather than piled up.
-    std::shared_ptr<bool> m_bizerbaOcupada = std::make_shared<bool>(false);
+    // An exchange still waiting on the host: the next is skipped rather than piled up.
+    std::shared_ptr<bool> m_ocupada = std::make_shared<bool>(false);
 };

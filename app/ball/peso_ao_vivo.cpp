@@ -1,27 +1,27 @@
 #include "ball/peso_ao_vivo.h"
 
-#include "BaseConfigs/host_config.h"
 #include "ball/ball_prefs.h"
-#include "ball/blue_ball.h"
-#include "ball/serial_ball.h"
+#include "ball/scales.h"
 
 #include <cmath>
 
 PesoBalancaAoVivo::PesoBalancaAoVivo(std::function<bool()> mostrado, QObject *parent)
     : QObject(parent)
+    , m_dono(Scales::shared())
+    , m_balancas(*m_dono)
     , m_mostrado(std::move(mostrado))
     , m_intervalo(BallLeituraPrefs::intervaloMs)
     , m_estabilizador(PesoEstabilizador::configurado())
     , m_assinatura(_paramsAtuais())
 {
-    ++s_ativos;
+    m_balancas.feed.subscribe(this);
     _iniciarTimer();
 }
 
 PesoBalancaAoVivo::~PesoBalancaAoVivo()
 {
     m_timer.stop();
-    --s_ativos;
+    m_balancas.feed.unsubscribe(this);
 }
 
 void PesoBalancaAoVivo::_iniciarTimer()
@@ -48,11 +48,9 @@ void PesoBalancaAoVivo::_aplicarParametros()
     }
 }
 
-bool PesoBalancaAoVivo::_conectada()
+bool PesoBalancaAoVivo::_conectada() const
 {
-    if (ballBlue)
-        return BlueBall::conectado();
-    return SerialBall::portName.has_value();
+    return m_balancas.daLinha().isConnected();
 }
 
 void PesoBalancaAoVivo::_tick()
@@ -68,16 +66,9 @@ void PesoBalancaAoVivo::_tick()
         return;
     }
     // The weight taken now answers the request of the tick before.
-    QString texto;
-    if (ballBlue) {
-        texto = BlueBall::peso;
-        BlueBall::peso.clear();
-        BlueBall::priceTrigger();
-    } else {
-        texto = SerialBall::peso;
-        SerialBall::peso.clear();
-        SerialBall::priceTrigger();
-    }
+    Scale &balanca = m_balancas.daLinha();
+    const QString texto = m_balancas.feed.take(this, balanca);
+    m_balancas.feed.request(this, balanca);
     bool ok = false;
     const double kg = texto.toDouble(&ok);
     if (ok && std::isfinite(kg)) {

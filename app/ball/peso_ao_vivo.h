@@ -4,9 +4,9 @@
 // and tells what the panel shows. Parameter changes reach it at its next tick: a new interval
 // restarts its timer, new stabiliser parameters give it a fresh stabiliser.
 //
-// It consumes the same last-weight mailboxes as the add-product screen. While any panel exists,
-// that screen's timer (left running below the settings) must neither poll nor take weights, or
-// both would split the mailbox: `ativos()` tells it.
+// It consumes the same last-weight mailboxes as the add-product screen, through the same weight
+// feed (ball/scales.h): it subscribes when made, so while it lives the add-product weighing left
+// running below the settings neither polls nor takes weights, and it leaves when it dies.
 
 #include "ball/peso_estabilizador.h"
 #include "platform/clock.h"
@@ -14,7 +14,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class Scales;
 
 class PesoBalancaAoVivo : public QObject
 {
@@ -31,16 +34,13 @@ public:
     explicit PesoBalancaAoVivo(std::function<bool()> mostrado = {}, QObject *parent = nullptr);
     ~PesoBalancaAoVivo() override;
 
-    // Panels alive in the process.
-    static int ativos() { return s_ativos; }
-
     void _iniciarTimer();
     void _tick();
     void _aplicarParametros();
     // leituras/toleranciaG/histereseG of the current reading preferences.
     static QString _paramsAtuais();
     // With a Bluetooth scale, its link is up; otherwise a serial port is connected.
-    static bool _conectada();
+    bool _conectada() const;
 
     // What the panel shows, judged now (freshness included).
     Status status() const;
@@ -59,8 +59,8 @@ signals:
     void changed();
 
 private:
-    static inline int s_ativos = 0;
-
+    std::shared_ptr<Scales> m_dono;
+    Scales &m_balancas;
     std::function<bool()> m_mostrado;
     platform::Timer m_timer;
     int m_intervalo;

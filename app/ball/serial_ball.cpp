@@ -18,7 +18,6 @@ constexpr qint64 maxLeitura = 1024;
 constexpr int passoEsperaMs = 20;
 constexpr int esperaMaximaMs = 300;
 constexpr int pausaMs = 120;
-constexpr int atrasoEnvioMs = 1000;
 
 void verificarErro(const QPointer<QSerialPort> &porta)
 {
@@ -78,9 +77,9 @@ QCoro::Task<bool> SerialBall::connectTo(QString name)
         vigiarErros(porta);
         platform::console(QStringLiteral("Connected to ") + name);
         portName = name;
-        s_descartando = false;
+        descartando = false;
+        announceConnection(tipo, true);
         escrever(scale_frames::serialPedido());
-        // Ownerless: the port's reader belongs to the scale link, not to a screen; it ends with the port.
         // Ownerless: the port's reader belongs to the scale link, not to a screen; it ends with the port.
         platform::spawn([&] { return readLoop(port); });
         co_return true;
@@ -93,17 +92,20 @@ QCoro::Task<bool> SerialBall::connectTo(QString name)
 
 QCoro::Task<> SerialBall::disconnect()
 {
+    const bool estava = portName.has_value();
     portName.reset();
     ++loopGeneration;
     peso.clear();
     taraGramas.reset();
-    s_descartando = false;
+    descartando = false;
     if (QSerialPort *porta = port.data()) {
         if (porta->isOpen())
             porta->close();
         porta->deleteLater();
     }
     port = nullptr;
+    if (estava)
+        announceConnection(tipo, false);
     co_return;
 }
 
@@ -136,8 +138,8 @@ QCoro::Task<> SerialBall::readLoop(QPointer<QSerialPort> mine)
             const scale_frames::LeituraSerial leitura = leitor.ler(bytes);
             for (const QString &linha : leitura.ignorados)
                 platform::console(linha);
-            if (!leitura.pesos.isEmpty() && !s_descartando)
-                peso = leitura.pesos.last();
+            if (!leitura.pesos.isEmpty())
+                publicar(leitura.pesos.last());
             co_await platform::delay(pausaMs);
         }
     } catch (const std::exception &error) {
@@ -148,33 +150,12 @@ QCoro::Task<> SerialBall::readLoop(QPointer<QSerialPort> mine)
         co_await disconnect();
 }
 
-void SerialBall::priceTrigger()
+QCoro::Task<bool> SerialBall::connectScale(QString address)
 {
-    if (escrever(scale_frames::serialPedido()))
-        s_descartando = false;
+    co_return co_await connectTo(std::move(address));
 }
 
-void SerialBall::sendPrice(const QString &price)
+QCoro::Task<> SerialBall::disconnectScale()
 {
-    const QByteArray bytes = scale_frames::serialPreco(price);
-    platform::Clock::instance().startTimer(atrasoEnvioMs, false, [bytes] { escrever(bytes); });
-}
-
-void SerialBall::sendTara(const QString &tare)
-{
-    const qint64 gramas = scale_frames::taraGramas(tare);
-    if (gramas < 0) {
-        // Six digits cannot carry a sign: "000-40" would reach the scale as garbage.
-        platform::console(QStringLiteral("[BALANÇA] Tara negativa bloqueada: ") + tare);
-        return;
-    }
-    const QByteArray bytes = scale_frames::serialTara(gramas);
-    platform::Clock::instance().startTimer(atrasoEnvioMs, false, [bytes, gramas] {
-        if (!escrever(bytes) || taraGramas == gramas)
-            return;
-        taraGramas = gramas;
-        ++trocasTara;
-        peso.clear();
-        s_descartando = true;
-    });
+    co_await disconnect();
 }

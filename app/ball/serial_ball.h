@@ -1,6 +1,9 @@
 #pragma once
 // The serial scale: one port at a time, a read loop that publishes each weight frame in a
-// one-slot mailbox, and the price, tare and weight-request frames. All state is process-wide.
+// one-slot mailbox, and the price, tare and weight-request frames (ball/linha_balanca.h). All
+// state is process-wide; the object is the app context's handle on it (ball/scale.h).
+
+#include "ball/linha_balanca.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -9,10 +12,16 @@
 
 class QSerialPort;
 
-class SerialBall
+class SerialBall : public LinhaBalanca<SerialBall>
 {
     Q_DISABLE_COPY_MOVE(SerialBall)
 public:
+    explicit SerialBall(QObject *parent = nullptr)
+        : LinhaBalanca(parent)
+    {
+    }
+    static constexpr Kind tipo = Kind::serial;
+
     // The port opened by the last connect.
     static inline QPointer<QSerialPort> port;
     // The connected port's name; none when not connected.
@@ -23,8 +32,6 @@ public:
     static inline QString peso;
     // Tare last written to the scale, in grams; none since the last connect or disconnect.
     static inline std::optional<qint64> taraGramas;
-    // Moves each time a different tare is written: weights read before it are void.
-    static inline int trocasTara = 0;
 
     // Bytes the port buffers for reading, and the most that may wait to be written.
     static constexpr qint64 bufferLeitura = 4096;
@@ -35,17 +42,19 @@ public:
     static QCoro::Task<bool> connectTo(QString name);
     static QCoro::Task<> disconnect();
 
-    // Asks for a weight now.
-    static void priceTrigger();
-    // The unit price ("55.90") and the tare in kg ("0.040" or "0,040"), written one second after
-    // the call on the port open then.
-    static void sendPrice(const QString &price);
-    static void sendTara(const QString &tare);
+    // priceTrigger, sendPrice and sendTara: LinhaBalanca's.
+
+    bool isConnected() const override { return portName.has_value(); }
+    QCoro::Task<bool> connectScale(QString address) override;
+    QCoro::Task<> disconnectScale() override;
 
 private:
-    SerialBall() = delete;
+    friend class LinhaBalanca<SerialBall>;
     static QCoro::Task<> readLoop(QPointer<QSerialPort> mine);
     static bool escrever(const QByteArray &bytes);
+    static QByteArray quadroPedido() { return scale_frames::serialPedido(); }
+    static QByteArray quadroPreco(const QString &price) { return scale_frames::serialPreco(price); }
+    static QByteArray quadroTara(qint64 grams) { return scale_frames::serialTara(grams); }
     // Frames read after a tare change answer requests sent before it: dropped until the next one.
-    static inline bool s_descartando = false;
+    static inline bool descartando = false;
 };

@@ -36,6 +36,9 @@ class TstBlueBall : public QObject
 {
     Q_OBJECT
 
+    // The app context's kind of handle: it hears the driver's tare changes.
+    BlueBall m_handle;
+
     platform::ManualClock m_clock;
     QStringList m_dialogos;
 
@@ -120,7 +123,7 @@ private slots:
     {
         FakeBluetooth fake;
         conectar(fake);
-        const int trocas = BlueBall::trocasTara;
+        const int trocas = m_handle.tareChanges();
         QVERIFY(!BlueBall::taraGramas);
         BlueBall::sendTara(QStringLiteral("0,040"));
         BlueBall::sendPrice(QStringLiteral("55.90"));
@@ -132,7 +135,7 @@ private slots:
         QCOMPARE(fake.last->writes,
                  (QList<QByteArray>{QByteArray("\x05\x00\x00\x00", 4), QByteArray("\x01" "000040\x03"), QByteArray("\x02" "5590\x03")}));
         QCOMPARE(BlueBall::taraGramas, std::optional<qint64>(40));
-        QCOMPARE(BlueBall::trocasTara, trocas + 1);
+        QCOMPARE(m_handle.tareChanges(), trocas + 1);
 
         // After a tare change, weights wait for the next request.
         fake.last->deliver(QByteArray("\x02" "999\x03"));

@@ -18,6 +18,9 @@ class TstSerialBall : public QObject
 {
     Q_OBJECT
 
+    // The app context's kind of handle: it hears the driver's tare changes.
+    SerialBall m_handle;
+
     platform::ManualClock m_clock;
     std::unique_ptr<ScaleSim> m_sim;
 
@@ -144,7 +147,7 @@ private slots:
     {
         QVERIFY(conectar(*m_sim));
         QVERIFY(ate([&] { return m_sim->requests() == 1; }));
-        const int trocas = SerialBall::trocasTara;
+        const int trocas = m_handle.tareChanges();
         QVERIFY(!SerialBall::taraGramas);
         SerialBall::sendTara(QStringLiteral("0,040"));
         SerialBall::sendPrice(QStringLiteral("55.90"));
@@ -158,7 +161,7 @@ private slots:
         QCOMPARE(m_sim->lastPrice(), QByteArray("005590"));
         QVERIFY(m_sim->log().indexOf(QStringLiteral("< tare 000040")) < m_sim->log().indexOf(QStringLiteral("< price 005590")));
         QCOMPARE(SerialBall::taraGramas, std::optional<qint64>(40));
-        QCOMPARE(SerialBall::trocasTara, trocas + 1);
+        QCOMPARE(m_handle.tareChanges(), trocas + 1);
 
         // Frames after the tare change answer older requests: dropped until the next request.
         QVERIFY(SerialBall::peso.isEmpty());
@@ -172,7 +175,7 @@ private slots:
         // The same tare again is no change.
         SerialBall::sendTara(QStringLiteral("0.040"));
         avancar(1100);
-        QCOMPARE(SerialBall::trocasTara, trocas + 1);
+        QCOMPARE(m_handle.tareChanges(), trocas + 1);
     }
 
     void negativeTareRefused()

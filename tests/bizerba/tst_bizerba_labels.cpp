@@ -4,9 +4,9 @@
 #include "bizerba_test_support.h"
 
 #include "ball/bizerba_ball.h"
+#include "ball/bizerba_scale_log.h"
 #include "core/services/bizerba_label_service.h"
 #include "core/services/bizerba_prefs.h"
-#include "core/services/bizerba_scale_log.h"
 #include "settings.h"
 #include "win32/filedialog.h"
 

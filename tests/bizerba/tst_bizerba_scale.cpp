@@ -4,8 +4,8 @@
 
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
+#include "ball/bizerba_scale_log.h"
 #include "core/services/bizerba_prefs.h"
-#include "core/services/bizerba_scale_log.h"
 #include "settings.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
+#include "ball/bizerba_scale_log.h"
 #include "ball/serial_ball.h"
 #include "core/repositories/tara_repository.h"
-#include "core/services/bizerba_scale_log.h"
 #include "platform/ui/message_bar_host.h"
 
 #include <QJsonArray>

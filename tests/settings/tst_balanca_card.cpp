@@ -13,12 +13,13 @@
 #include "Screens/app_configs_screen.h"
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
+#include "ball/bizerba_scale_log.h"
 #include "ball/blue_ball.h"
 #include "ball/peso_ao_vivo.h"
 #include "ball/portas_balanca.h"
+#include "ball/scales.h"
 #include "ball/serial_ball.h"
 #include "core/services/bizerba_prefs.h"
-#include "core/services/bizerba_scale_log.h"
 #include "data_test_support.h"
 #include "fake_bluetooth.h"
 #include "platform/async.h"
@@ -39,6 +40,18 @@
 #include <QToolButton>
 
 namespace {
+
+// Counts the style changes of the widgets it watches.
+struct StyleChanges : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
 
 const QString kEstavel = QStringLiteral("Estável: 1.001 kg (libera o Confirmar)");
 const QString kAguardando = QStringLiteral("Conectada, aguardando peso...");
@@ -425,6 +438,30 @@ private slots:
         QVERIFY(!view->painel()->ultimaLeitura());
     }
 
+    // A tick that brings the same weight redraws nothing: no stylesheet is set again (each one
+    // re-polishes its widget); a change of status restyles the panel.
+    void steadyTicksRestyleNothing()
+    {
+        m_sim->setWeight(1.000);
+        UiFixture ui;
+        QVERIFY(connectSim(ui));
+        BalancaCard *card = open(ui);
+        PesoAoVivoView *view = card->painel();
+        avancar(ui, 2000);
+        QCOMPARE(view->statusText(), QStringLiteral("Estável: 1.000 kg (libera o Confirmar)"));
+        StyleChanges restyled;
+        view->installEventFilter(&restyled);
+        for (QLabel *label : view->findChildren<QLabel *>())
+            label->installEventFilter(&restyled);
+        avancar(ui, 1500);
+        QCOMPARE(view->statusText(), QStringLiteral("Estável: 1.000 kg (libera o Confirmar)"));
+        QCOMPARE(restyled.count, 0);
+        m_sim->setWeight(1.300);
+        avancar(ui, 1000);
+        QCOMPARE(view->statusText(), kOscilando);
+        QVERIFY(restyled.count > 0);
+    }
+
     void zeroIsOnlyOscillating()
     {
         m_sim->setWeight(0.0);
@@ -470,7 +507,7 @@ private slots:
         UiFixture ui;
         QVERIFY(connectSim(ui));
         BalancaCard *card = open(ui);
-        QCOMPARE(PesoBalancaAoVivo::ativos(), 1);
+        QCOMPARE(Scales::of().feed.subscribers(), 1);
         const int before = m_sim->requests();
         for (int tick = 1; tick <= 3; ++tick) {
             avancar(ui, 500);
@@ -482,7 +519,7 @@ private slots:
             ballSwitch(card)->click();
             QVERIFY(!BallPrefs::ballOn);
             QVERIFY(!card->painel());
-            QCOMPARE(PesoBalancaAoVivo::ativos(), 0);
+            QCOMPARE(Scales::of().feed.subscribers(), 0);
             QVERIFY(!stepper(card, QStringLiteral("Tempo entre leituras")));
             QVERIFY(!shown(card, QStringLiteral("portList")));
         }
@@ -537,7 +574,7 @@ private slots:
         QVERIFY(!shown(card, QStringLiteral("portList")));
         QVERIFY(!card->painel());
         QVERIFY(!stepper(card, QStringLiteral("Tempo entre leituras")));
-        QCOMPARE(PesoBalancaAoVivo::ativos(), 0);
+        QCOMPARE(Scales::of().feed.subscribers(), 0);
     }
 
     void logDialog()

@@ -69,14 +69,25 @@ QString PesoAoVivoView::figuresText() const
 void PesoAoVivoView::redraw()
 {
     const PesoBalancaAoVivo::Status status = m_painel->status();
-    const QString colour = colourOf(status);
-    setStyleSheet(QStringLiteral("QFrame#pesoAoVivo { background: white; border: 2px solid %1; border-radius: 10px; }").arg(colour));
-    m_icon->setStyleSheet(QStringLiteral("color: %1; font-size: 28px;").arg(colour));
-    m_status->setText(m_painel->statusTexto());
-    m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold;").arg(colour));
-    m_figures->setText(m_painel->figuras());
+    Shown now;
+    now.colour = colourOf(status);
+    now.status = m_painel->statusTexto();
+    now.figures = m_painel->figuras();
     // Strong while the reading is fresh, faded once it is old.
-    const bool strong = m_painel->fresca() && status != PesoBalancaAoVivo::Status::SemBalanca;
-    m_figures->setStyleSheet(QStringLiteral("color: %1; font-size: 34px; font-weight: bold;").arg(strong ? QStringLiteral("#212121") : QStringLiteral("#bdbdbd")));
-    m_figures->setProperty("fresca", strong);
+    now.strong = m_painel->fresca() && status != PesoBalancaAoVivo::Status::SemBalanca;
+    const bool first = !m_shown;
+    if (first || m_shown->colour != now.colour) {
+        setStyleSheet(QStringLiteral("QFrame#pesoAoVivo { background: white; border: 2px solid %1; border-radius: 10px; }").arg(now.colour));
+        m_icon->setStyleSheet(QStringLiteral("color: %1; font-size: 28px;").arg(now.colour));
+        m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: bold;").arg(now.colour));
+    }
+    if (first || m_shown->status != now.status)
+        m_status->setText(now.status);
+    if (first || m_shown->figures != now.figures)
+        m_figures->setText(now.figures);
+    if (first || m_shown->strong != now.strong) {
+        m_figures->setStyleSheet(QStringLiteral("color: %1; font-size: 34px; font-weight: bold;").arg(now.strong ? QStringLiteral("#212121") : QStringLiteral("#bdbdbd")));
+        m_figures->setProperty("fresca", now.strong);
+    }
+    m_shown = std::move(now);
 }

@@ -1,8 +1,8 @@
 #include "core/services/bizerba_label_service.h"
 
-#include "core/services/bizerba_channel.h"
+#include "ball/bizerba_scale_log.h"
 #include "core/services/bizerba_prefs.h"
-#include "core/services/bizerba_scale_log.h"
+#include "platform/bizerba_channel.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/errors.h"

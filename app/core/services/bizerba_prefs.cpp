@@ -3,7 +3,7 @@
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
 #include "ball/serial_ball.h"
-#include "core/services/bizerba_channel.h"
+#include "platform/bizerba_channel.h"
 
 QCoro::Task<> BizerbaPrefs::load()
 {

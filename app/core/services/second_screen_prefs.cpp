@@ -1,6 +1,6 @@
 #include "core/services/second_screen_prefs.h"
 
-#include "core/services/bizerba_channel.h"
+#include "platform/bizerba_channel.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 

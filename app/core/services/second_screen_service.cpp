@@ -2,8 +2,8 @@
 
 #include "BaseConfigs/local_cmd.h"
 #include "core/repositories/cmd_repository.h"
-#include "core/services/bizerba_channel.h"
 #include "core/services/bizerba_prefs.h"
+#include "platform/bizerba_channel.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "utils/decimal.h"

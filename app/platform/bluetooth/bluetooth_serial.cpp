@@ -1,5 +1,6 @@
 #include "platform/bluetooth/bluetooth_serial.h"
 
+#include "platform/bluetooth/rfcomm_link.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -17,13 +18,28 @@ public:
 };
 
 BluetoothBackend *g_backend = nullptr;
+std::function<bool()> g_probe;
 
 } // namespace
 
 BluetoothBackend &BluetoothSerial::backend()
 {
     static NoBluetooth none;
-    return g_backend ? *g_backend : none;
+    if (g_backend)
+        return *g_backend;
+    const bool adapter = g_probe ? g_probe() : hasBluetoothAdapter();
+    return adapter ? rfcomm() : none;
+}
+
+BluetoothBackend &BluetoothSerial::rfcomm()
+{
+    static RfcommBackend backend;
+    return backend;
+}
+
+void BluetoothSerial::setAdapterProbe(std::function<bool()> probe)
+{
+    g_probe = std::move(probe);
 }
 
 void BluetoothSerial::setBackend(BluetoothBackend *backend)

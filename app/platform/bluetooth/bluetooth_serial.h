@@ -1,14 +1,16 @@
 #pragma once
 // A Bluetooth serial (RFCOMM) link to a device by its address, as the Bluetooth scale uses it:
 // bytes written go out as they are, each chunk received arrives as one signal with its
-// boundaries kept, and the device side can end the link. This machine has no Bluetooth stack we
-// can drive, so the default backend fails every open with a clear message; a real backend, or a
-// test's fake, plugs in behind the same interface.
+// boundaries kept, and the device side can end the link. On a machine with an adapter the
+// backend is the RFCOMM socket of the machine's stack (platform/bluetooth/rfcomm_link.h);
+// without one every open fails with "Bluetooth não disponível neste equipamento". A test's fake
+// plugs in behind the same interface.
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -49,7 +51,14 @@ public:
 
     // Replaces the backend (tests); nullptr restores the default one. Not owned.
     static void setBackend(BluetoothBackend *backend);
+    // The backend an open uses now: the one set, else the RFCOMM one when the machine has an
+    // adapter, else the one that fails every open.
     static BluetoothBackend &backend();
+    static BluetoothBackend &rfcomm();
+
+    // Tells whether the machine has an adapter, asked at each open; an empty one puts the
+    // stack's own question back (tests).
+    static void setAdapterProbe(std::function<bool()> probe);
 };
 
 } // namespace platform

@@ -1,7 +1,7 @@
-#include "core/services/bizerba_channel.h"
 
 #include "platform/app_context.h"
 #include "platform/async.h"
+#include "platform/bizerba_channel.h"
 #include "platform/errors.h"
 
 #include <engine/methodchannel.h>

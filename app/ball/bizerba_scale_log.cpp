@@ -1,5 +1,5 @@
-#include "core/services/bizerba_scale_log.h"
 
+#include "ball/bizerba_scale_log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/errors.h"
