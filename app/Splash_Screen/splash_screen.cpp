@@ -4,10 +4,10 @@
 #include "Splash_Screen/splash_colors.h"
 #include "Splash_Screen/splash_support.h"
 #include "platform/app_context.h"
+#include "platform/ui/pictures.h"
 #include "platform/ui/widget_context.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -100,16 +100,6 @@ QPixmap shadowPatch()
     return QPixmap::fromImage(shadow);
 }
 
-// One of the screen's PNG pictures. Read as PNG by name: a reader left to guess the format
-// first loads every image plug-in (SVG, JPEG, GIF, ICO and their libraries) to ask each whether
-// it reads PNG, which costs the first screen milliseconds for formats it never shows.
-QPixmap pngAsset(const QString &relativePath)
-{
-    QImageReader reader(platform::assetPath(relativePath), QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
-
 } // namespace
 
 // The column of the logo, the card and the version; it paints the card's shadow under the card.
@@ -190,15 +180,32 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     , m_state(new SplashScreenState(std::make_shared<platform::ui::WidgetContext>(this), std::move(seams), this))
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    m_background = pngAsset(QStringLiteral("assets/imgs/back.png"));
-    m_logo = pngAsset(QStringLiteral("assets/icons/quillo.png"));
-    m_maker = pngAsset(QStringLiteral("assets/icons/valdor.png"));
-    build();
-    connect(m_state, &SplashScreenState::faseMudou, this, &SplashScreen::_faseRow);
-    connect(m_state, &SplashScreenState::painelMudou, this, &SplashScreen::mostrarPainel);
+    // The window's first frame shows the background, read when that frame is painted. The rest
+    // (the logos, the card and its texts, whose first use starts the font machinery) is put
+    // together once the runner's first request to the server is out, so that the request does
+    // not wait behind it; or when the run stops, ends, or no step has moved for a while before
+    // it reaches the server.
+    connect(m_state, &SplashScreenState::faseMudou, this, [this](int fase) {
+        if (montado())
+            _faseRow(fase);
+        else
+            esperarMontagem();
+    });
+    connect(m_state, &SplashScreenState::painelMudou, this, [this] {
+        if (montado())
+            mostrarPainel();
+        else if (m_state->etapaFalha() || m_state->erroNaoTratado() || m_state->avisosVisiveis())
+            montar(); // with its panel
+    });
     connect(m_state, &SplashScreenState::contagemMudou, this, &SplashScreen::mostrarContagem);
     connect(m_state, &SplashScreenState::versaoMudou, this, &SplashScreen::mostrarVersao);
-    connect(m_state, &SplashScreenState::abrirAppPedido, this, [this] { splash_support::pushHome(this); });
+    connect(m_state, &SplashScreenState::abrirAppPedido, this, [this] {
+        montar();
+        splash_support::pushHome(this);
+    });
+    // Queued: the request's own first turn of the event loop comes before the card.
+    connect(m_state, &SplashScreenState::esperandoServidor, this, [this] { montar(); }, Qt::QueuedConnection);
+    esperarMontagem();
     // The first run starts once the screen is in place on its navigator.
     QMetaObject::invokeMethod(m_state, [state = m_state] { state->start(); }, Qt::QueuedConnection);
 }
@@ -212,6 +219,23 @@ SplashScreen::~SplashScreen()
 int SplashScreen::cardWidth(int screenWidth)
 {
     return qMin(480, screenWidth - 32);
+}
+
+void SplashScreen::esperarMontagem()
+{
+    // A step that stays long before the server (a slow answer of the host) shows the card anyway.
+    m_montagemTimer.start(kMontagemMaxMillis, false, [this] { montar(); });
+}
+
+bool SplashScreen::montar()
+{
+    if (m_card)
+        return false;
+    m_montagemTimer.stop();
+    m_logo = platform::ui::picture(QStringLiteral("assets/icons/quillo.png"));
+    m_maker = platform::ui::picture(QStringLiteral("assets/icons/valdor.png"));
+    build();
+    return true;
 }
 
 void SplashScreen::build()
@@ -337,6 +361,8 @@ void SplashScreen::mostrarPainel()
 
 void SplashScreen::mostrarVersao(const QString &versao)
 {
+    if (!m_version)
+        return; // the card reads it when it is put together
     m_version->setText(versao.isEmpty() ? QString() : QStringLiteral("Versão ") + versao);
     m_version->setVisible(!versao.isEmpty());
 }
@@ -344,6 +370,8 @@ void SplashScreen::mostrarVersao(const QString &versao)
 void SplashScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_card)
+        return;
     const int before = m_card->width();
     applySizes();
     if (m_card->width() != before) {
@@ -355,6 +383,10 @@ void SplashScreen::resizeEvent(QResizeEvent *event)
 
 void SplashScreen::paintEvent(QPaintEvent *)
 {
+    if (!m_backgroundLido) {
+        m_background = platform::ui::picture(QStringLiteral("assets/imgs/back.png"));
+        m_backgroundLido = true;
+    }
     QPainter p(this);
     if (m_background.isNull()) {
         p.fillRect(rect(), QColor(0xE8, 0xEE, 0xF3));

@@ -7,6 +7,7 @@
 // version, so a step that ends redraws its own phase's row and nothing else.
 
 #include "Splash_Screen/splash_state.h"
+#include "platform/clock.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -30,6 +31,12 @@ public:
 
     SplashScreenState &state() { return *m_state; }
 
+    // How long the screen shows its background alone when no step moves before the runner
+    // reaches the server.
+    static constexpr qint64 kMontagemMaxMillis = 1000;
+    // The logos, the card and the version are in place.
+    bool montado() const { return m_card != nullptr; }
+
     // The progress card's width for a screen `screenWidth` wide.
     static int cardWidth(int screenWidth);
 
@@ -43,6 +50,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Puts the logos, the card and the version together, once; true when it did so now.
+    bool montar();
+    void esperarMontagem();
     void build();
     void applySizes();
     int contentWidth() const;
@@ -53,6 +63,7 @@ private:
 
     SplashScreenState *m_state;
     QPixmap m_background;
+    bool m_backgroundLido = false;
     QPixmap m_logo;
     QPixmap m_maker;
     QScrollArea *m_scroll = nullptr;
@@ -64,4 +75,5 @@ private:
     QPointer<QWidget> m_painel;
     QLabel *m_version = nullptr;
     QLabel *m_makerLabel = nullptr;
+    platform::Timer m_montagemTimer;
 };

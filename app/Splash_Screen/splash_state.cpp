@@ -229,6 +229,11 @@ QCoro::Task<> SplashScreenState::_rodarEtapa(std::shared_ptr<Etapa> etapa)
             return etapa->action();
         };
         QCoro::Task<> task = etapa->timeoutMillis ? platform::withTimeout(start, *etapa->timeoutMillis) : start();
+        // Server steps are the ones with a limit; one that did not end at once has its request out.
+        if (etapa->timeoutMillis && !task.isReady() && *alive && !m_esperouServidor) {
+            m_esperouServidor = true;
+            emit esperandoServidor();
+        }
         co_await std::move(task);
         etapa->status = Status::ok;
     } catch (const platform::TaskEnded &) {

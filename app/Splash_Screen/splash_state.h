@@ -44,6 +44,7 @@ public:
     Fases &fases();
     const QString &versao() const { return m_versao; }
     int geracao() const { return m_geracao; }
+    bool esperouServidor() const { return m_esperouServidor; }
     bool executando() const { return m_running; }
     const std::shared_ptr<Etapa> &etapaFalha() const { return m_etapaFalha; }
     const std::exception_ptr &erroNaoTratado() const { return m_erroNaoTratado; }
@@ -89,6 +90,9 @@ signals:
     // The warnings panel's countdown moved.
     void contagemMudou(int segundos);
     void versaoMudou(const QString &versao);
+    // The runner waits for the store server for the first time: a server step has sent its
+    // request and is left waiting for the answer. Emitted once per runner.
+    void esperandoServidor();
     // Start-up is over: the screen opens the home screen.
     void abrirAppPedido();
 
@@ -111,6 +115,7 @@ private:
     QString m_versao;
     int m_geracao = 0;
     bool m_running = false;
+    bool m_esperouServidor = false;
     std::shared_ptr<Etapa> m_etapaFalha;
     std::exception_ptr m_erroNaoTratado;
     QString m_traceNaoTratado;

@@ -1,25 +1,16 @@
 #include "Widgets/shell_assets.h"
 
-#include "platform/app_context.h"
-
-#include <QHash>
+#include "platform/ui/pictures.h"
 
 namespace shell_assets {
 
 QPixmap picture(const QString &relativePath, int side)
 {
-    static QHash<QString, QPixmap> loaded;
-    auto it = loaded.find(relativePath);
-    if (it == loaded.end()) {
-        // A picture that is missing now is looked for again next time, not remembered as missing.
-        QPixmap pixmap(platform::assetPath(relativePath));
-        if (pixmap.isNull())
-            return {};
-        it = loaded.insert(relativePath, pixmap);
-    }
-    if (side <= 0)
+    // Read once for every screen that shows it (the logo is the start-up screen's too).
+    const QPixmap pixmap = platform::ui::picture(relativePath);
+    if (pixmap.isNull() || side <= 0)
         return {};
-    return it->scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace shell_assets

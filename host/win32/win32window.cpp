@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 // The QWidget that plays the native window: it routes its events through its owner and tells it
 // when it is destroyed, whoever destroys it.
@@ -35,7 +37,11 @@ Win32Window::Win32Window() = default;
 
 QIcon Win32Window::programIcon()
 {
-    return QIcon(QStringLiteral(":/resources/icon-101.png"));
+    // Read as PNG by name: an icon made from a file name first asks every image plug-in (and
+    // loads their libraries) which of them reads it, before the window's first frame.
+    QImageReader reader(QStringLiteral(":/resources/icon-101.png"), QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 Win32Window::~Win32Window()

@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -491,6 +492,66 @@ private slots:
         QCOMPARE(rows[1]->marca(), marks[1]);
         QVERIFY(rows[2]->marca() != marks[2]); // running -> ok
         QVERIFY(!rows[2]->findChild<QLabel *>(QStringLiteral("faseSubtitulo")));
+    }
+
+    // The first server request leaves before the screen puts its logos, card and texts together
+    // (their pictures and fonts would hold it back); until then the window shows the background
+    // alone, never an empty frame, and the card follows on the next turns.
+    void theCardComesOnceTheFirstRequestIsOut()
+    {
+        SplashHarness h;
+        auto gate = std::make_shared<Event>();
+        std::optional<bool> cardAtRequest;
+        QImage frameAtRequest;
+        const auto waitForAnswer = harness::waits(gate);
+        h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = [&, waitForAnswer] {
+            cardAtRequest = h.splash->montado() || h.splash->findChild<QLabel *>();
+            frameAtRequest = h.navigator.grab().toImage();
+            return waitForAnswer();
+        };
+        h.start();
+        QCOMPARE(cardAtRequest, std::optional<bool>(false));
+
+        QImage background(frameAtRequest.size(), frameAtRequest.format());
+        {
+            QPainter p(&background);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawPixmap(background.rect(), QPixmap(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR "/imgs/back.png")));
+        }
+        QCOMPARE(frameAtRequest, background);
+        QDir().mkpath(QStringLiteral(STARTUP_SCREENSHOT_DIR));
+        frameAtRequest.save(QStringLiteral(STARTUP_SCREENSHOT_DIR "/splash_first_frame.png"));
+
+        // The request is still unanswered and the card is there, showing the step that waits.
+        QVERIFY(h.splash->montado());
+        QCOMPARE(h.state().fases()[1].status(), Status::executando);
+        const QList<FaseRow *> rows = h.splash->findChildren<FaseRow *>();
+        QCOMPARE(rows.size(), 4);
+        auto *sub = rows[1]->findChild<ElidedLabel *>(QStringLiteral("faseSubtitulo"));
+        QVERIFY(sub);
+        QCOMPARE(sub->fullText(), QStringLiteral("Sincronizando hora com o servidor"));
+        QVERIFY(h.find(QStringLiteral("logoQuillo")));
+        h.save(QStringLiteral("splash_card_after_first_request"));
+    }
+
+    // A step that stays long before the run reaches the server (a slow answer of the host) still
+    // lets the card show, a second after the last step moved, on the app's clock.
+    void aSlowFirstPhaseShowsTheCardAnyway()
+    {
+        SplashHarness h;
+        auto gate = std::make_shared<Event>();
+        h.behaviour[QStringLiteral("Carregando modo Bizerba")] = harness::waits(gate);
+        h.start();
+        QVERIFY(!h.splash->montado());
+        h.installed.clock.advance(SplashScreen::kMontagemMaxMillis - 1);
+        settle();
+        QVERIFY(!h.splash->montado());
+        h.installed.clock.advance(1);
+        settle();
+        QVERIFY(h.splash->montado());
+        auto *sub = h.splash->findChildren<FaseRow *>().value(0)->findChild<ElidedLabel *>(QStringLiteral("faseSubtitulo"));
+        QVERIFY(sub);
+        QCOMPARE(sub->fullText(), QStringLiteral("Carregando modo Bizerba"));
     }
 
     void aNarrowScreenShrinksTheCard()

@@ -2,12 +2,17 @@
 // that engine's folder, and a customer-screen engine that keeps to its own context.
 
 #include "platform/app_context.h"
+#include "platform/ui/pictures.h"
 #include "second_screen/second_screen_app.h"
 
 #include <engine/inprocessmessenger.h>
 #include <engine/methodchannel.h>
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -79,6 +84,33 @@ private slots:
         QCOMPARE(AppContext(nullptr, QString()).assetPath(QStringLiteral("assets/icons/valdor.png")), QStringLiteral("/src/assets/icons/valdor.png"));
         QCOMPARE(platform::assetPath(QStringLiteral("assets/imgs/back.png")), QStringLiteral("/opt/quillo/data/assets/imgs/back.png"));
         AppContext::setFallbackAssetsPath(QString());
+    }
+
+    // A picture shown by several screens (the logo of the start-up screen and of the order shell)
+    // is read from its file once per engine; a missing one is looked for again.
+    void picturesAreReadOnceAndGoWithTheirEngine()
+    {
+        QTemporaryDir assets;
+        QVERIFY(QDir(assets.path()).mkpath(QStringLiteral("icons")));
+        const QString file = assets.filePath(QStringLiteral("icons/logo.png"));
+        const QString name = QStringLiteral("assets/icons/logo.png");
+        QImage image(8, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        {
+            auto context = std::make_unique<AppContext>(nullptr, assets.path());
+            context->makeMainEngine();
+            QVERIFY(platform::ui::picture(name).isNull());
+            QVERIFY(image.save(file, "PNG"));
+            const QPixmap first = platform::ui::picture(name);
+            QCOMPARE(first.size(), QSize(8, 4));
+            QVERIFY(QFile::remove(file));
+            const QPixmap again = platform::ui::picture(name);
+            QCOMPARE(again.cacheKey(), first.cacheKey());
+        }
+        // A new engine reads the file again.
+        AppContext context(nullptr, assets.path());
+        context.makeMainEngine();
+        QVERIFY(platform::ui::picture(name).isNull());
     }
 
     void theCustomerEngineKeepsToItsOwnContext()

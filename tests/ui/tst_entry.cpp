@@ -96,8 +96,9 @@ void TestEntry::picturesComeFromTheEnginesAssetsFolder()
     context.view = &view;
     context.assetsPath = withPictures ? QStringLiteral(QUILLO_SOURCE_ASSETS_DIR) : empty.path();
     QCOMPARE(quillo_entry_main(&context), 0);
-    auto *logo = view.findChild<QLabel *>(QStringLiteral("logoQuillo"));
-    QVERIFY(logo);
+    // The logo comes with the card, once the start-up's first request is out (or it stopped).
+    QLabel *logo = nullptr;
+    QTRY_VERIFY((logo = view.findChild<QLabel *>(QStringLiteral("logoQuillo"))));
     QCOMPARE(!logo->pixmap().isNull(), withPictures);
 }
 

@@ -80,7 +80,9 @@ void MessageBarHost::place()
 bool MessageBarHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget()) {
-        if (event->type() == QEvent::Resize)
+        // Hidden, it has nothing to measure: showNext() places it (a hidden bar measured on the
+        // window's first resize would start the font machinery before the first frame).
+        if (event->type() == QEvent::Resize && m_showing)
             place();
         else if (event->type() == QEvent::ChildAdded && m_showing)
             raise();
