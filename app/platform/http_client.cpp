@@ -135,20 +135,69 @@ QString HttpResponse::text() const
     return QString::fromLatin1(body);
 }
 
+// A request waiting for a connection. A finished request hands it its connection (`lane`) and
+// sets `ready`; its scope's cancellation sets `ready` alone.
+struct HttpClient::Waiting
+{
+    Event ready;
+    Lane *lane = nullptr;
+};
+
+// The connection a request holds, or waits for, given back when the request ends however it
+// ends: a connection handed over while its request was ending goes on to the next one.
+class HttpClient::Connection
+{
+public:
+    explicit Connection(HttpClient &client)
+        : m_client(client)
+        , m_lane(client.freeLane())
+    {
+        if (m_lane)
+            ++m_lane->open;
+    }
+    ~Connection()
+    {
+        if (m_waiting)
+            arrived();
+        if (m_lane)
+            m_client.release(*m_lane);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool held() const { return m_lane; }
+    Lane &lane() const { return *m_lane; }
+
+    // Joins the queue and gives the event that is set when a connection is handed over.
+    Event &wait()
+    {
+        m_waiting = std::make_shared<Waiting>();
+        m_client.m_waiting.push_back(m_waiting);
+        return m_waiting->ready;
+    }
+    // Leaves the queue, with the connection handed over if one was.
+    void arrived()
+    {
+        m_lane = m_waiting->lane;
+        if (!m_lane)
+            std::erase(m_client.m_waiting, m_waiting);
+        m_waiting.reset();
+    }
+    std::shared_ptr<Waiting> waiting() const { return m_waiting; }
+
+private:
+    HttpClient &m_client;
+    Lane *m_lane;
+    std::shared_ptr<Waiting> m_waiting;
+};
+
 HttpClient::HttpClient()
 {
     // Certificates are checked the platform's normal way; nothing here relaxes it.
-    for (int i = 0; i < kLanes; ++i)
-        addLane();
-}
-
-HttpClient::Lane &HttpClient::addLane()
-{
-    auto lane = std::make_unique<Lane>();
-    lane->manager = std::make_unique<QNetworkAccessManager>();
-    lane->manager->setAutoDeleteReplies(false);
-    m_lanes.push_back(std::move(lane));
-    return *m_lanes.back();
+    for (Lane &lane : m_lanes) {
+        lane.manager = std::make_unique<QNetworkAccessManager>();
+        lane.manager->setAutoDeleteReplies(false);
+    }
 }
 
 HttpClient::~HttpClient() = default;
@@ -191,23 +240,36 @@ QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HttpHeaders headers, QByteA
 
 int HttpClient::inFlight() const
 {
-    int total = 0;
-    for (const auto &lane : m_lanes)
-        total += lane->inFlight;
+    int total = waiting();
+    for (const Lane &lane : m_lanes)
+        total += lane.open;
     return total;
 }
 
-HttpClient::Lane &HttpClient::freestLane()
+HttpClient::Lane *HttpClient::freeLane()
 {
-    Lane *best = m_lanes.front().get();
-    for (const auto &lane : m_lanes) {
-        if (lane->inFlight < best->inFlight)
-            best = lane.get();
+    Lane *best = &m_lanes.front();
+    for (Lane &lane : m_lanes) {
+        if (lane.open < best->open)
+            best = &lane;
     }
     // Its manager would queue the request behind six open ones, which may never end.
-    if (best->inFlight >= kConnectionsPerLane)
-        return addLane();
-    return *best;
+    return best->open < kConnectionsPerLane ? best : nullptr;
+}
+
+void HttpClient::release(Lane &lane)
+{
+    while (!m_waiting.empty()) {
+        const std::shared_ptr<Waiting> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (next->ready.isSet())
+            continue; // cancelled while it waited: it leaves on its own
+        // Handed over still counted as open, so that no request asked for meanwhile takes it.
+        next->lane = &lane;
+        next->ready.set();
+        return;
+    }
+    --lane.open;
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType)
@@ -224,7 +286,18 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     if (scope && scope->isCancelled())
         std::rethrow_exception(scope->reason());
 
-    Lane &lane = freestLane();
+    Connection connection(*this);
+    if (!connection.held()) {
+        Event &ready = connection.wait();
+        const quint64 waitHook = scope ? scope->onCancel([waiting = connection.waiting()] { waiting->ready.set(); }) : 0;
+        co_await ready;
+        if (scope)
+            scope->removeHook(waitHook);
+        connection.arrived();
+        if (scope && scope->isCancelled())
+            std::rethrow_exception(scope->reason());
+    }
+    Lane &lane = connection.lane();
     std::unique_ptr<QNetworkReply> reply;
     if (verb == "GET") {
         reply.reset(lane.manager->get(request));
@@ -234,7 +307,6 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
         reply.reset(lane.manager->post(request, once));
         once->setParent(reply.get());
     }
-    ++lane.inFlight;
     QPointer<QNetworkReply> guard(reply.get());
     const quint64 hook = scope ? scope->onCancel([guard] {
         if (guard)
@@ -244,7 +316,6 @@ QCoro::Task<HttpResponse> HttpClient::send(QByteArray verb, QUrl url, HttpHeader
     // Named first: GCC 12 may destroy a braced temporary inside a co_await expression twice.
     ReplyFinished finished{reply.get(), scope};
     co_await finished;
-    --lane.inFlight;
     if (scope)
         scope->removeHook(hook);
 

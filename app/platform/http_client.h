@@ -8,10 +8,14 @@
 //
 // Requests are spread over a few network managers, each with its own connections, because one
 // manager opens at most six connections per host and queues the rest: the seven downloads of
-// start-up must all leave at once. A request never waits in such a queue: when every manager has
-// six requests open, another manager is added, so no number of requests hung on a silent server
-// keeps the next one from reaching it once it answers again. Requests nobody waits for any more
-// (their task ended with its screen: platform/async.h) are aborted, which frees their connection.
+// start-up must all leave at once. The client holds at most kLanes * kConnectionsPerLane
+// connections. A request beyond that waits in the client's own queue, first come first served,
+// and leaves on the first connection any manager frees, never in a manager's queue behind six
+// requests that may never end. It is not failed: it waits for as long as its caller lets it (a
+// time limit runs from the moment the request is asked for, its wait included, and takes it out
+// of the queue when it runs out). Requests nobody waits for any more (their task ended with its
+// screen: platform/async.h) are aborted, which frees their connection or takes them out of the
+// queue; so hung requests of screens that are gone never keep the next one from the server.
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -19,7 +23,8 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
-#include <vector>
+#include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,28 +68,31 @@ public:
     // Installs the factory of the process's client (the entry point does this once).
     static void setFactory(Factory factory);
 
-    // Managers the requests are spread over at first; each allows six connections per host.
+    // Managers the requests are spread over; each allows six connections per host.
     static constexpr int kLanes = 3;
     static constexpr int kConnectionsPerLane = 6;
-    // Managers now open (kLanes, more while many requests are open at once).
-    int lanes() const { return int(m_lanes.size()); }
 
-    // Requests sent and not answered yet, over all managers.
+    // Requests asked for and not answered yet: those sent and those waiting for a connection.
     int inFlight() const;
+    // Of those, the ones waiting for a connection.
+    int waiting() const { return int(m_waiting.size()); }
 
 private:
     struct Lane
     {
         std::unique_ptr<QNetworkAccessManager> manager;
-        int inFlight = 0;
+        int open = 0;
     };
+    struct Waiting;
+    class Connection;
 
     QCoro::Task<HttpResponse> send(QByteArray verb, QUrl url, HttpHeaders headers, QByteArray body, QByteArray contentType);
-    Lane &freestLane();
-    Lane &addLane();
+    Lane *freeLane();
+    // Gives a finished request's connection to the first waiting request, or back to its manager.
+    void release(Lane &lane);
 
-    // Each lane stays where it is for as long as the client lives: requests hold references to it.
-    std::vector<std::unique_ptr<Lane>> m_lanes;
+    std::array<Lane, kLanes> m_lanes;
+    std::deque<std::shared_ptr<Waiting>> m_waiting;
 };
 
 } // namespace platform

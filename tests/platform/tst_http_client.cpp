@@ -57,6 +57,17 @@ private:
     int m_requests = 0;
 };
 
+// The most connections the client holds at once.
+constexpr int kBound = HttpClient::kLanes * HttpClient::kConnectionsPerLane;
+
+QCoro::Task<> swallow(QCoro::Task<HttpResponse> request)
+{
+    try {
+        co_await std::move(request);
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace
 
 class TestHttpClient : public QObject
@@ -150,7 +161,8 @@ private slots:
     }
 
     // Abandoned requests that kept their connections would leave every later request to the host
-    // queued behind them: expired ones must be aborted.
+    // queued behind them: expired ones must be aborted, those sent and those still waiting for a
+    // connection alike.
     void expiredRequestsFreeTheirConnections()
     {
         ManualClock clock;
@@ -167,42 +179,102 @@ private slots:
             }
         };
         std::vector<QCoro::Task<>> hung;
-        for (int i = 0; i < 3 * HttpClient::kLanes * 6; ++i)
+        for (int i = 0; i < 3 * kBound; ++i)
             hung.push_back(run(client, server.url(), timedOut));
-        // None waits in a manager's queue: more managers open as the six connections of each fill.
-        QTRY_COMPARE(server.requests(), 3 * HttpClient::kLanes * 6);
-        clock.advance(4000);
-        QTRY_COMPARE(timedOut, 3 * HttpClient::kLanes * 6);
+        // The rest wait for a connection, and their time runs while they wait.
+        QTRY_COMPARE(server.requests(), kBound);
+        QCOMPARE(client.waiting(), 2 * kBound);
+        clock.advance(3999);
+        QCoreApplication::processEvents();
+        QCOMPARE(timedOut, 0);
+        clock.advance(1);
+        QTRY_COMPARE(timedOut, 3 * kBound);
+        QCOMPARE(client.inFlight(), 0);
+        QCOMPARE(server.requests(), kBound);
         server.answer(200, "application/json", "[]");
         const HttpResponse response = platform::waitFor(client.get(server.url(), {}));
         QCOMPARE(response.body, QByteArray("[]"));
+        QCOMPARE(server.requests(), kBound + 1);
         Clock::setInstance(nullptr);
     }
 
-    // Requests with no time-out whose waiters live on, hung on a silent server: however many,
-    // the next request reaches the server once it answers again.
+    // Requests with no time-out, hung on a silent server, whose screens went one after another:
+    // however many there were, once the server answers again the next request reaches it.
     void hungRequestsNeverStarveTheNext()
     {
         RawServer server;
         server.neverAnswer();
         HttpClient client;
-        const int hungCount = 4 * HttpClient::kLanes * HttpClient::kConnectionsPerLane;
-        auto run = [](HttpClient &client, QUrl url) -> QCoro::Task<> {
-            try {
-                co_await client.get(url, {});
-            } catch (const std::exception &) {
-            }
-        };
-        auto waiters = std::make_unique<QObject>();
-        for (int i = 0; i < hungCount; ++i)
-            spawn(waiters.get(), [&] { return run(client, server.url()); });
-        QTRY_COMPARE(server.requests(), hungCount);
+        const int hungCount = 4 * kBound;
+        for (int i = 0; i < hungCount; ++i) {
+            auto screen = std::make_unique<QObject>();
+            spawn(screen.get(), [&] { return swallow(client.get(server.url(), {})); });
+            QTRY_COMPARE(server.requests(), i + 1);
+        }
+        QTRY_COMPARE(client.inFlight(), 0);
         server.answer(200, "application/json", "[1]");
         const HttpResponse response = platform::waitFor(client.get(server.url(), {}));
         QCOMPARE(response.body, QByteArray("[1]"));
-        QCOMPARE(client.inFlight(), hungCount);
-        waiters.reset();
+        QCOMPARE(server.requests(), hungCount + 1);
+    }
+
+    // Past the bound, requests whose waiters live on wait in turn, not failed, and leave on the
+    // first connection freed, whichever manager frees it.
+    void requestsBeyondTheBoundWaitTheirTurn()
+    {
+        RawServer server;
+        server.neverAnswer();
+        HttpClient client;
+        const int extra = kBound + 3;
+        int answered = 0;
+        int failed = 0;
+        auto run = [](HttpClient &client, QUrl url, int &answered, int &failed) -> QCoro::Task<> {
+            try {
+                co_await client.get(url, {});
+                ++answered;
+            } catch (const std::exception &) {
+                ++failed;
+            }
+        };
+        std::vector<std::unique_ptr<QObject>> owners;
+        for (int i = 0; i < kBound + extra; ++i) {
+            owners.push_back(std::make_unique<QObject>());
+            QUrl url = server.url();
+            url.setQuery(QStringLiteral("n=%1").arg(i));
+            spawn(owners.back().get(), [&, url] { return run(client, url, answered, failed); });
+        }
+        QTRY_COMPARE(server.requests(), kBound);
+        QCOMPARE(client.waiting(), extra);
+        QCOMPARE(client.inFlight(), kBound + extra);
+        QTest::qWait(50);
+        QCOMPARE(server.requests(), kBound);
+
+        // Requests are spread over the managers in turn: these four held connections of the first
+        // one, and the first four waiting go out on them, in the order they were asked.
+        for (int i = 0; i < 4; ++i)
+            owners[std::size_t(i * HttpClient::kLanes)].reset();
+        QTRY_COMPARE(server.requests(), kBound + 4);
+        for (int i = kBound; i < kBound + 4; ++i)
+            QVERIFY2(server.received().contains("GET /x?n=" + QByteArray::number(i) + " "), qPrintable(QString::number(i)));
+        QTest::qWait(50);
+        QCOMPARE(server.requests(), kBound + 4);
+        QCOMPARE(client.waiting(), extra - 4);
+
+        // The owner of a waiting request goes: it leaves the queue and takes no connection.
+        owners.back().reset();
+        QTRY_COMPARE(client.waiting(), extra - 5);
+        // The server answers again and the hung ones go: every request still waiting is answered.
+        server.answer(200, "application/json", "[]");
+        for (int i = 0; i < kBound; ++i)
+            owners[std::size_t(i)].reset();
+        QTRY_COMPARE(answered, extra - 5);
+        QCOMPARE(server.requests(), kBound + extra - 1);
+        QVERIFY(!server.received().contains("GET /x?n=" + QByteArray::number(kBound + extra - 1) + " "));
+        for (auto &owner : owners)
+            owner.reset();
+        QCOMPARE(failed, 0);
         QTRY_COMPARE(client.inFlight(), 0);
+        QCOMPARE(platform::waitFor(client.get(server.url(), {})).body, QByteArray("[]"));
     }
 
     // A request whose task ended (its owner went) is aborted at once, and its task hears nothing.
@@ -219,17 +291,20 @@ private slots:
             }
             ++after;
         };
+        // Sent ones and, past the bound, ones still waiting for a connection.
+        const int count = kBound + 2;
         std::vector<std::unique_ptr<QObject>> owners;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < count; ++i) {
             owners.push_back(std::make_unique<QObject>());
             spawn(owners.back().get(), [&] { return run(client, server.url(), after); });
         }
-        QTRY_COMPARE(server.requests(), 20);
-        QCOMPARE(client.inFlight(), 20);
+        QTRY_COMPARE(server.requests(), kBound);
+        QCOMPARE(client.inFlight(), count);
         owners.clear();
         QTRY_COMPARE(client.inFlight(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(after, 0);
+        QCOMPARE(server.requests(), kBound);
         server.answer(200, "application/json", "[]");
         QCOMPARE(platform::waitFor(client.get(server.url(), {})).body, QByteArray("[]"));
     }
