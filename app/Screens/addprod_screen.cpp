@@ -4,11 +4,11 @@
 #include "Screens/main_screen.h"
 #include "Screens/order_body.h"
 #include "Screens/prod_grid.h"
-#include "Widgets/shell_assets.h"
 #include "Screens/screen_util.h"
 #include "Widgets/keyboard.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
+#include "Widgets/shell_assets.h"
 #include "Widgets/windows_keyboard.h"
 #include "ball/bizerba_scale_log.h"
 #include "core/order_state.h"
@@ -19,8 +19,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_bar_host.h"
 #include "platform/ui/root_keys.h"
-#include "platform/ui/widget_context.h"
 #include "platform/ui/touch.h"
+#include "platform/ui/widget_context.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "Screens/config_options.h"
 
 #include "Screens/Config/config_layout.h"
-#include "Widgets/shell_assets.h"
 #include "Widgets/navigation.h"
 #include "Widgets/routes.h"
 #include "Widgets/screen_size.h"
+#include "Widgets/shell_assets.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/nfc_listener_service.h"
 #include "platform/guarded_zone.h"

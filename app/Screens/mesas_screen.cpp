@@ -2,9 +2,9 @@
 
 #include "Screens/prod_grid.h"
 #include "Screens/screen_util.h"
-#include "Widgets/shell_assets.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
+#include "Widgets/shell_assets.h"
 #include "core/services/mesas_abertas.h"
 #include "platform/async.h"
 #include "platform/console.h"

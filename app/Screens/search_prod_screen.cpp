@@ -3,17 +3,17 @@
 #include "BaseConfigs/local_cmd.h"
 #include "Screens/prod_grid.h"
 #include "Screens/screen_util.h"
-#include "Widgets/shell_assets.h"
 #include "Widgets/bizerba_tara_inset.h"
 #include "Widgets/navigation.h"
 #include "Widgets/screen_size.h"
+#include "Widgets/shell_assets.h"
 #include "Widgets/windows_keyboard.h"
 #include "core/order_state.h"
 #include "core/repositories/prod_repository.h"
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/ui/widget_context.h"
 #include "platform/ui/touch.h"
+#include "platform/ui/widget_context.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 // The progress card's rows: one per phase with its status, symbol, title and what it is doing.
 
-#include "Widgets/elided_label.h"
 #include "Splash_Screen/fase_row.h"
 #include "Splash_Screen/splash_colors.h"
 #include "Splash_Screen/splash_icons.h"
 #include "Splash_Screen/splash_screen.h"
+#include "Widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -62,11 +62,6 @@ bool Routes::isPageNamed(const QString &name, const QWidget *page)
     return page && QLatin1String(page->metaObject()->className()) == name;
 }
 
-bool Routes::has(const QString &name)
-{
-    return table().contains(name);
-}
-
 QStringList Routes::names()
 {
     QStringList all = table().keys();

@@ -115,14 +115,6 @@ public:
         refreshNamed(QString::fromLatin1(R::name), page);
     }
 
-    // Whether `page` is a page of route R (by its class name, which is the route's name).
-    template<typename R>
-    static bool isPage(const QWidget *page)
-    {
-        return isPageNamed(QString::fromLatin1(R::name), page);
-    }
-
-    static bool has(const QString &name);
     static QStringList names();
     // Empties the table (tests that register their own stand-ins).
     static void clear();

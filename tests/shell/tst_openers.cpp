@@ -106,6 +106,8 @@ private slots:
 
 private:
     InitScreen *openHome(ShellWindow &ui);
+    // The product screen of comanda 12, opened from its home card, with the guard's 600 ms gone.
+    Prods_Screen *openProducts(ShellWindow &ui);
     void tapCard(InitScreen *home, const QString &number);
     // Opens comanda `number` the way `opener` does, from the home grid `home`.
     void open(ShellWindow &ui, InitScreen *home, const QString &opener, const QString &number);
@@ -163,6 +165,15 @@ InitScreen *TestOpeners::openHome(ShellWindow &ui)
 {
     navigatorKey.attach(ui.navigator);
     return hometest::openHome(ui);
+}
+
+Prods_Screen *TestOpeners::openProducts(ShellWindow &ui)
+{
+    InitScreen *home = openHome(ui);
+    open(ui, home, QStringLiteral("card"), QStringLiteral("12"));
+    auto *products = qobject_cast<Prods_Screen *>(ui.topPage());
+    ui.clock.advance(600);
+    return products;
 }
 
 void TestOpeners::tapCard(InitScreen *home, const QString &number)
@@ -451,11 +462,8 @@ void TestOpeners::scannedProductRedrawsTheProductScreenBelow()
 {
     QFETCH(QString, code);
     ShellWindow ui;
-    InitScreen *home = openHome(ui);
-    open(ui, home, QStringLiteral("card"), QStringLiteral("12"));
-    auto *products = qobject_cast<Prods_Screen *>(ui.topPage());
+    Prods_Screen *products = openProducts(ui);
     QVERIFY(products);
-    ui.clock.advance(600);
 
     ui.scan(code);
     ui.settle();
@@ -485,11 +493,8 @@ void TestOpeners::searchChoiceWithinTheGuardMakesNothing()
     QFETCH(qint64, after);
     QFETCH(bool, opens);
     ShellWindow ui;
-    InitScreen *home = openHome(ui);
-    open(ui, home, QStringLiteral("card"), QStringLiteral("12"));
-    auto *products = qobject_cast<Prods_Screen *>(ui.topPage());
+    Prods_Screen *products = openProducts(ui);
     QVERIFY(products);
-    ui.clock.advance(600);
     typeEntry(OrderState::Entry::Product, QStringLiteral("10"));
     platform::spawn(products, [&] { return products->longPressTodos(); });
     ui.settle();
