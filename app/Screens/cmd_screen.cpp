@@ -391,7 +391,7 @@ QCoro::Task<> Cmd_Screen::_printWithCurrentPrinter()
     case TipoImpressora::externaUSB:
         title = QStringLiteral("Erro na impressão (USB Externa)");
         try {
-            QString texto = ImpTextFormatter::formatComanda(copia);
+            QString texto = ImpTextFormatter::formatComanda(copia, HostConfig::usaTaxaServico);
             co_await ImpServiceM10::imprimirViaUSBVID(std::move(texto));
         } catch (const std::exception &error) {
             failed = true;
@@ -401,7 +401,7 @@ QCoro::Task<> Cmd_Screen::_printWithCurrentPrinter()
     case TipoImpressora::internaM10:
         title = QStringLiteral("Erro na impressão (M10 Interna)");
         try {
-            engine::ValueList linhas = ImpTextFormatter::buildComandaLines(copia);
+            engine::ValueList linhas = ImpTextFormatter::buildComandaLines(copia, HostConfig::usaTaxaServico);
             co_await ImpServiceM10::imprimirComandaViaInterna(std::move(linhas));
         } catch (const std::exception &error) {
             failed = true;

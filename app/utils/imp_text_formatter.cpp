@@ -1,34 +1,19 @@
 #include "utils/imp_text_formatter.h"
 
-#include "BaseConfigs/host_config.h"
 #include "utils/decimal.h"
+#include "utils/receipt_text.h"
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 
 using engine::Value;
 using engine::ValueList;
 using engine::ValueMap;
+using receipt::columns;
+using receipt::firstColumns;
 
 namespace {
 
 const QString kUnidade = QStringLiteral("UN");
-
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// Positions where each grapheme ends.
-QList<qsizetype> graphemeEnds(const QString &s)
-{
-    QList<qsizetype> ends;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    finder.toStart();
-    while (finder.toNextBoundary() > 0)
-        ends << finder.position();
-    return ends;
-}
 
 QString blanks(int n)
 {
@@ -51,28 +36,6 @@ ValueMap line(const QString &texto, int tamanho)
 }
 
 } // namespace
-
-QString ImpTextFormatter::receiptText(const QString &s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (const char32_t c : s.toUcs4())
-        out += isControl(c) ? QString(QLatin1Char(' ')) : QString::fromUcs4(&c, 1);
-    return out.normalized(QString::NormalizationForm_C);
-}
-
-int ImpTextFormatter::columns(const QString &s)
-{
-    return int(graphemeEnds(s).size());
-}
-
-QString ImpTextFormatter::firstColumns(const QString &s, int n)
-{
-    if (n <= 0)
-        return {};
-    const QList<qsizetype> ends = graphemeEnds(s);
-    return ends.size() <= n ? s : s.left(ends[n - 1]);
-}
 
 QString ImpTextFormatter::_padLeft(const QString &s, int w)
 {
@@ -99,9 +62,7 @@ QString ImpTextFormatter::padNumber(const QString &s, int w)
 
 QString ImpTextFormatter::codeColumn(const QString &codProd)
 {
-    const QString padded = QStringLiteral("00000") + receiptText(codProd);
-    const QList<qsizetype> ends = graphemeEnds(padded);
-    return ends.size() <= 5 ? padded : padded.mid(ends[ends.size() - 6]);
+    return receipt::lastColumns(QStringLiteral("00000") + receipt::printable(codProd), 5);
 }
 
 QString ImpTextFormatter::quantidade(qint64 milesimos)
@@ -118,9 +79,9 @@ std::vector<ImpTextFormatter::Grupo> ImpTextFormatter::agrupar(const RecordList<
         if (found == byCode.cend()) {
             byCode.insert(item->codProd, grupos.size());
             grupos.push_back(Grupo{
-                .codProd = receiptText(item->codProd),
-                .descricao = receiptText(item->descricao),
-                .unidade = receiptText(item->flgUnidadeVenda),
+                .codProd = receipt::printable(item->codProd),
+                .descricao = receipt::printable(item->descricao),
+                .unidade = receipt::printable(item->flgUnidadeVenda),
                 .precoCents = decimal::cents(item->vlrPreco),
             });
         }
@@ -147,15 +108,15 @@ ImpTextFormatter::Totais ImpTextFormatter::totais(const RecordList<CmdProds> &it
     return out;
 }
 
-QString ImpTextFormatter::formatComanda(const RecordList<CmdProds> &items)
+QString ImpTextFormatter::formatComanda(const RecordList<CmdProds> &items, bool usaTaxaServico)
 {
     if (items.empty())
         return {};
     const QString sep = QString(48, QLatin1Char('='));
     const CmdProds &first = *items.front();
     QStringList lines;
-    lines << _center(QStringLiteral("COMANDA: ") + receiptText(first.numComanda), 48)
-          << _center(QStringLiteral("Data: ") + receiptText(first.data), 48)
+    lines << _center(QStringLiteral("COMANDA: ") + receipt::printable(first.numComanda), 48)
+          << _center(QStringLiteral("Data: ") + receipt::printable(first.data), 48)
           << sep
           << _center(QStringLiteral("NAO E DOCUMENTO FISCAL"), 48)
           << sep
@@ -174,7 +135,7 @@ QString ImpTextFormatter::formatComanda(const RecordList<CmdProds> &items)
     const auto total = [](const char *label, qint64 cents) {
         return _padRight(QString::fromLatin1(label), 14) + QStringLiteral(" R$") + padNumber(money(cents), 10);
     };
-    if (HostConfig::usaTaxaServico) {
+    if (usaTaxaServico) {
         lines << total("SUBTOTAL:", t.subtotalCents) << total("TX. SERVICO:", t.servicoCents)
               << total("TOTAL:", t.subtotalCents + t.servicoCents);
     } else {
@@ -187,15 +148,15 @@ QString ImpTextFormatter::formatComanda(const RecordList<CmdProds> &items)
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-ValueList ImpTextFormatter::buildComandaLines(const RecordList<CmdProds> &items)
+ValueList ImpTextFormatter::buildComandaLines(const RecordList<CmdProds> &items, bool usaTaxaServico)
 {
     ValueList out;
     if (items.empty())
         return out;
     const QString sep = QString(32, QLatin1Char('='));
     const CmdProds &first = *items.front();
-    out << line(_center(QStringLiteral("COMANDA: ") + receiptText(first.numComanda), 32), 2)
-        << line(_center(QStringLiteral("Data: ") + receiptText(first.data), 32), 0)
+    out << line(_center(QStringLiteral("COMANDA: ") + receipt::printable(first.numComanda), 32), 2)
+        << line(_center(QStringLiteral("Data: ") + receipt::printable(first.data), 32), 0)
         << line(sep, 1)
         << line(_center(QStringLiteral("NAO E DOCUMENTO FISCAL"), 32), 0)
         << line(sep, 1)
@@ -211,7 +172,7 @@ ValueList ImpTextFormatter::buildComandaLines(const RecordList<CmdProds> &items)
     }
     out << line(sep, 1);
     const Totais t = totais(items);
-    if (HostConfig::usaTaxaServico) {
+    if (usaTaxaServico) {
         out << line(padNumber(QStringLiteral("SUBTOTAL: R$") + money(t.subtotalCents), 32), 1)
             << line(padNumber(QStringLiteral("TX. SERVICO: R$") + money(t.servicoCents), 32), 1);
     }

@@ -1,12 +1,11 @@
 #pragma once
 // The comanda receipt as text for the terminal's own receipt printers: 48 columns in one text for
 // the USB printer, 32 columns as line descriptions for the M10's built-in printer. Pure: no state,
-// no input or output. Columns count characters as a reader sees them (NFC, then graphemes).
+// no input or output. Columns count characters as a reader sees them (utils/receipt_text.h).
 //
-// Server texts are cleaned before they reach a layout: a control character (C0, DEL, C1) would
-// break a line or send the printer a command, so it becomes a blank. Amounts are whole cents and
-// quantities whole thousandths (utils/decimal.h), printed with two decimals and a point; numbers
-// are padded but never cut, a wider one widens its line.
+// Server texts are cleaned (receipt::printable) before they reach a layout. Amounts are whole
+// cents and quantities whole thousandths (utils/decimal.h), printed with two decimals and a point;
+// numbers are padded but never cut, a wider one widens its line.
 
 #include "mapClass/cmd_prods.h"
 #include "mapClass/record_rules.h"
@@ -21,11 +20,13 @@ class ImpTextFormatter
 public:
     ImpTextFormatter() = delete;
 
-    // The 48-column receipt, every line ending with a line feed; "" for no items.
-    static QString formatComanda(const RecordList<CmdProds> &items);
+    // The 48-column receipt, every line ending with a line feed; "" for no items. `usaTaxaServico`
+    // is the terminal's service-fee option (HostConfig::usaTaxaServico): with it the totals show
+    // the subtotal and the fee.
+    static QString formatComanda(const RecordList<CmdProds> &items, bool usaTaxaServico);
     // The 32-column receipt as maps with the keys "texto", "align", "estilo", "tamanho" in this
     // order; an empty list for no items.
-    static engine::ValueList buildComandaLines(const RecordList<CmdProds> &items);
+    static engine::ValueList buildComandaLines(const RecordList<CmdProds> &items, bool usaTaxaServico);
 
     // Text layout pieces; `w` counts characters. _padLeft and _padRight cut a longer text to its
     // first w characters; _center puts (w - length) div 2 blanks in front and leaves a text of w
@@ -36,12 +37,6 @@ public:
     // Pads a number on the left up to w characters and never cuts it.
     static QString padNumber(const QString &s, int w);
 
-    // Shared with the Sunmi receipt.
-    // A server text made fit to print: control characters become blanks, then NFC.
-    static QString receiptText(const QString &s);
-    // Characters (graphemes) of a cleaned text, and its first n of them.
-    static int columns(const QString &s);
-    static QString firstColumns(const QString &s, int n);
     // The product code in five columns: the last five of "00000" + code.
     static QString codeColumn(const QString &codProd);
 

@@ -1,6 +1,6 @@
 #include "pos_printer_standin.h"
 
-#include <device_control.h>
+#include <fake_devices/device_control.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "print_test_support.h"
 
-#include "BaseConfigs/host_config.h"
 #include "utils/imp_text_formatter.h"
+#include "utils/receipt_text.h"
 
 #include <QTest>
 
@@ -53,7 +53,6 @@ class TestImpTextFormatter : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { HostConfig::usaTaxaServico = false; }
 
     void layouts_data()
     {
@@ -173,10 +172,9 @@ private slots:
         QFETCH(QStringList, totals48);
         QFETCH(QStringList, items32);
         QFETCH(QStringList, totals32);
-        HostConfig::usaTaxaServico = taxaOption;
         const auto comanda = printtest::comanda(items);
 
-        const QString text = ImpTextFormatter::formatComanda(comanda);
+        const QString text = ImpTextFormatter::formatComanda(comanda, taxaOption);
         QVERIFY(text.endsWith(QLatin1Char('\n')));
         QStringList expected48 = header48 + items48;
         expected48 << sep48;
@@ -185,11 +183,11 @@ private slots:
         const QStringList lines48 = text.chopped(1).split(QLatin1Char('\n'));
         QCOMPARE(lines48, expected48);
         // Heading and item lines are 47 characters unless a number widens them.
-        QCOMPARE(ImpTextFormatter::columns(lines48[5]), 47);
+        QCOMPARE(receipt::columns(lines48[5]), 47);
         for (const QString &line : items48)
-            QVERIFY2(ImpTextFormatter::columns(line) >= 47, qPrintable(line));
+            QVERIFY2(receipt::columns(line) >= 47, qPrintable(line));
 
-        const engine::ValueList maps = ImpTextFormatter::buildComandaLines(comanda);
+        const engine::ValueList maps = ImpTextFormatter::buildComandaLines(comanda, taxaOption);
         QStringList lines32;
         for (const engine::Value &map : maps)
             lines32 << map.toMap().value(QStringLiteral("texto")).toString();
@@ -202,9 +200,8 @@ private slots:
 
     void lineMapsCarryTheirSizesInKeyOrder()
     {
-        HostConfig::usaTaxaServico = true;
         const auto comanda = printtest::comanda({{"1", "A", "UN", "1.00", "1", "1.00"}});
-        const engine::ValueList maps = ImpTextFormatter::buildComandaLines(comanda);
+        const engine::ValueList maps = ImpTextFormatter::buildComandaLines(comanda, true);
         QList<int> sizes;
         for (const engine::Value &value : maps) {
             const engine::ValueMap map = value.toMap();
@@ -222,8 +219,10 @@ private slots:
 
     void emptyComanda()
     {
-        QCOMPARE(ImpTextFormatter::formatComanda({}), QString());
-        QVERIFY(ImpTextFormatter::buildComandaLines({}).isEmpty());
+        for (const bool taxa : {false, true}) {
+            QCOMPARE(ImpTextFormatter::formatComanda({}, taxa), QString());
+            QVERIFY(ImpTextFormatter::buildComandaLines({}, taxa).isEmpty());
+        }
     }
 
     void pieces_data()

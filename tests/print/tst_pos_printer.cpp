@@ -145,13 +145,13 @@ private slots:
 
     void printsLandInTheSpool()
     {
-        const QString text = ImpTextFormatter::formatComanda(sampleComanda);
+        const QString text = ImpTextFormatter::formatComanda(sampleComanda, false);
         const QString usbPath = QDir(m_spool->path()).absoluteFilePath(QStringLiteral("recibo-0001-externaUSB.txt"));
         QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("[pos_printer] recibo gravado em ") + usbPath));
         QCOMPARE(datatest::runFailure(printUsb(text)), QString());
         QCOMPARE(readFile(usbPath), text);
 
-        const ValueList lines = ImpTextFormatter::buildComandaLines(sampleComanda);
+        const ValueList lines = ImpTextFormatter::buildComandaLines(sampleComanda, false);
         QString expected;
         for (const Value &line : lines)
             expected += line.toMap().value(QStringLiteral("texto")).toString() + QLatin1Char('\n');
@@ -191,7 +191,7 @@ private slots:
         writeScript(script);
         platform::ConsoleCapture capture;
         QCOMPARE(usb ? failureMessage(printUsb(QStringLiteral("x\n")))
-                     : failureMessage(printM10(ImpTextFormatter::buildComandaLines(sampleComanda))),
+                     : failureMessage(printM10(ImpTextFormatter::buildComandaLines(sampleComanda, false))),
                  failure);
         QCOMPARE(capture.lines(), console.isEmpty() ? QStringList() : QStringList{console});
         QCOMPARE(QDir(m_spool->path()).entryList({QStringLiteral("recibo-*")}).size(), 0);

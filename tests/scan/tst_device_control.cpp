@@ -1,7 +1,7 @@
 // The control socket of the fake devices: what a line too long does, and how many controllers it
 // takes at once.
 
-#include <device_control.h>
+#include <fake_devices/device_control.h>
 
 #include <QCoreApplication>
 #include <QLocalSocket>

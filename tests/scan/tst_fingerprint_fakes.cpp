@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/manual_clock.h"
 
-#include <device_control.h>
+#include <fake_devices/device_control.h>
 #include <engine/inprocessmessenger.h>
 #include <engine/methodchannel.h>
 #include <pos_printer_standin.h>

@@ -398,9 +398,9 @@ void TestCmdScreen::printSendsTheItemsShown()
     QTRY_COMPARE_WITH_TIMEOUT(spoolFiles(), QStringList{file}, 5000);
     QString expected;
     if (TipoImpressora(kind) == TipoImpressora::externaUSB) {
-        expected = ImpTextFormatter::formatComanda(before);
+        expected = ImpTextFormatter::formatComanda(before, HostConfig::usaTaxaServico);
     } else {
-        for (const engine::Value &line : ImpTextFormatter::buildComandaLines(before))
+        for (const engine::Value &line : ImpTextFormatter::buildComandaLines(before, HostConfig::usaTaxaServico))
             expected += line.toMap().value(QStringLiteral("texto")).toString() + QLatin1Char('\n');
     }
     QCOMPARE(readFile(QDir(m_spool->path()).filePath(file)), expected);
@@ -501,7 +501,7 @@ void TestCmdScreen::receiptOutlivesAToggle()
     m_standIn->releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(spoolFiles(), QStringList{QStringLiteral("recibo-0001-externaUSB.txt")}, 5000);
     QCOMPARE(readFile(QDir(m_spool->path()).filePath(QStringLiteral("recibo-0001-externaUSB.txt"))),
-             ImpTextFormatter::formatComanda(before));
+             ImpTextFormatter::formatComanda(before, HostConfig::usaTaxaServico));
 }
 
 void TestCmdScreen::d2ReceiptOutlivesTheScreen()
@@ -606,7 +606,7 @@ void TestCmdScreen::printerChoiceSaveUsb()
     QTest::mouseClick(screen->printButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(spoolFiles(), QStringList{QStringLiteral("recibo-0001-externaUSB.txt")}, 5000);
     QCOMPARE(readFile(QDir(m_spool->path()).filePath(QStringLiteral("recibo-0001-externaUSB.txt"))),
-             ImpTextFormatter::formatComanda(screen->itens()));
+             ImpTextFormatter::formatComanda(screen->itens(), HostConfig::usaTaxaServico));
 }
 
 void TestCmdScreen::noPrinter_data()

@@ -2,7 +2,7 @@
 //   fake-devices [--name NAME] tap <uid> | nfc on|off | finger <code>|unknown | idbio on|off
 // NAME defaults to QUILLO_FAKE_DEVICES. Exits 0 when the device answered "ok".
 
-#include "device_control.h"
+#include <fake_devices/device_control.h>
 
 #include <QCoreApplication>
 #include <QLocalSocket>

@@ -4,6 +4,7 @@
 #include "platform/sunmi_printer/sunmi_printer.h"
 #include "utils/decimal.h"
 #include "utils/imp_text_formatter.h"
+#include "utils/receipt_text.h"
 
 using Alignment = platform::SunmiPrinter::Alignment;
 
@@ -20,9 +21,9 @@ QString money(qint64 cents)
 
 QString ImpD2mini::linhaProduto(const QString &codProd, const QString &descricao)
 {
-    const QString texto = ImpTextFormatter::receiptText(descricao);
-    const int length = ImpTextFormatter::columns(texto);
-    QString campo = ImpTextFormatter::firstColumns(texto, 14);
+    const QString texto = receipt::printable(descricao);
+    const int length = receipt::columns(texto);
+    QString campo = receipt::firstColumns(texto, 14);
     if (length < 14) {
         const int braille = std::min(8, 14 - length);
         campo += QString(braille, QChar(0x2800)) + QString(14 - length - braille, QLatin1Char(' '));
@@ -36,8 +37,8 @@ QCoro::Task<> ImpD2mini::impConf(RecordList<CmdProds> items)
     const QString sep32(32, QLatin1Char('='));
     const QString sep20(20, QLatin1Char('='));
     const ImpTextFormatter::Totais totais = ImpTextFormatter::totais(items);
-    const QString numero = items.empty() ? QString() : ImpTextFormatter::receiptText(items.front()->numComanda);
-    const QString data = items.empty() ? QString() : ImpTextFormatter::receiptText(items.front()->data);
+    const QString numero = items.empty() ? QString() : receipt::printable(items.front()->numComanda);
+    const QString data = items.empty() ? QString() : receipt::printable(items.front()->data);
     const std::vector<ImpTextFormatter::Grupo> grupos = ImpTextFormatter::agrupar(items);
 
     co_await printer->initPrinter();

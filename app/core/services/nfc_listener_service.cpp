@@ -1,8 +1,8 @@
 #include "core/services/nfc_listener_service.h"
 
-#include "BarcodeScan/barcode.h"
 #include "BaseConfigs/host_config.h"
 #include "core/comanda_opener.h"
+#include "core/order_state.h"
 #include "BaseConfigs/whole_number.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/services/imp_service.h"
@@ -27,6 +27,12 @@ QString errorOf(const std::exception &error)
     if (const auto *app = dynamic_cast<const platform::AppError *>(&error))
         return app->toString();
     return QString::fromUtf8(error.what());
+}
+
+// A scan is being handled or a scan dialog is open: a tag now would open a second comanda over it.
+bool scanBusy()
+{
+    return OrderState::current().scanBusy();
 }
 
 QCoro::Task<> releaseQuietly(platform::nfc::NfcHandle &handle)
@@ -70,7 +76,7 @@ QCoro::Task<> NfcListenerService::loop(int generation)
 {
     platform::nfc::NfcHandle handle;
     while (generation == s_generation) {
-        if (!HostConfig::nfcAtivo || configAberta || modal) {
+        if (!HostConfig::nfcAtivo || configAberta || scanBusy()) {
             co_await platform::delay(2000);
             continue;
         }
@@ -88,7 +94,7 @@ QCoro::Task<> NfcListenerService::loop(int generation)
             const platform::nfc::NfcTag tag = co_await handle.poll(15000);
             if (generation != s_generation)
                 co_return;
-            if (!configAberta && !modal) {
+            if (!configAberta && !scanBusy()) {
                 debounceUntil = nowMillis() + 2000;
                 co_await _processNfcScan(tag.id);
                 co_await platform::delay(2000);

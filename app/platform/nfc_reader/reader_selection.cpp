@@ -3,7 +3,7 @@
 #include "platform/nfc_reader/pcsc_nfc_reader.h"
 #include "platform/nfc_reader/socket_nfc_reader.h"
 
-#include <device_control.h>
+#include <fake_devices/device_control.h>
 
 #include <utility>
 

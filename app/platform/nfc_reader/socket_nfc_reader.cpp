@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 
-#include <device_control.h>
+#include <fake_devices/device_control.h>
 
 #include <QRegularExpression>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // The demo's NFC reader: the scripted fake, driven from outside through its control socket
-// ("<name>-nfc", see tools/fake-devices): "tap <uid>" presents a tag, "nfc on|off" plugs the reader
-// in or out. A tag tapped while no poll waits stays on the reader for the next poll.
+// ("<name>-nfc", see devices/fake_devices): "tap <uid>" presents a tag, "nfc on|off" plugs the
+// reader in or out. A tag tapped while no poll waits stays on the reader for the next poll.
 
 #include "platform/nfc_reader/fake_nfc_reader.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "utils/imp_text_formatter.h"
+#include "utils/receipt_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,7 +87,7 @@ public:
 private:
     QString aligned(const QString &line) const
     {
-        const int free = kColumns - ImpTextFormatter::columns(line);
+        const int free = kColumns - receipt::columns(line);
         if (free <= 0 || m_alignment == Alignment::Left)
             return line;
         return QString(m_alignment == Alignment::Center ? free / 2 : free, QLatin1Char(' ')) + line;

@@ -1,4 +1,4 @@
-#include "device_control.h"
+#include "fake_devices/device_control.h"
 
 #include <QLocalSocket>
 

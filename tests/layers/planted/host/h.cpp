@@ -1,0 +1,3 @@
+#include "../tools/probe/probe_control.h"
+#include <tools/probe/probe_control.h>
+#include <QObject>
