@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 # Lets ccache reuse objects between clones of the repository in other folders.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# With debug information on, ccache also hashes the build folder by default, so another clone
+# missed every object; the line tables then name the folder that first built an object.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 options=(-DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
 if [ "${SANITIZE:-0}" = 1 ]; then
   flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
