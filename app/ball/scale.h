@@ -33,8 +33,8 @@ public:
     virtual std::optional<qint64> tareGrams() const = 0;
 
     // The unit price per kg ("55.90"), the tare in kg ("0.040" or "0,040"), a weight request.
-    // The Bizerba scale answers through the host, so these are tasks; a stream scale's finish
-    // at once (its price and tare frames leave a second later, on its own timers).
+    // The Bizerba scale answers through the host, so these are tasks; those of a stream scale
+    // finish at once (its price and tare frames leave a second later, on its own timers).
     virtual QCoro::Task<> setPrice(QString price) = 0;
     virtual QCoro::Task<> setTare(QString tare) = 0;
     virtual QCoro::Task<> requestWeight() = 0;
