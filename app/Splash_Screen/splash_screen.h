@@ -33,7 +33,7 @@ public:
 
     // How long the screen shows its background alone when no step moves before the runner
     // reaches the server.
-    static constexpr qint64 kMontagemMaxMillis = 1000;
+    static constexpr qint64 kMontagemMaxMillis = 2000;
     // The logos, the card and the version are in place.
     bool montado() const { return m_card != nullptr; }
 

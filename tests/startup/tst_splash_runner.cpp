@@ -535,7 +535,7 @@ private slots:
     }
 
     // A step that stays long before the run reaches the server (a slow answer of the host) still
-    // lets the card show, a second after the last step moved, on the app's clock.
+    // lets the card show, two seconds after the last step moved, on the app's clock.
     void aSlowFirstPhaseShowsTheCardAnyway()
     {
         SplashHarness h;
