@@ -3,7 +3,7 @@
 // with a base page, the app-wide scan capture made on it, the manual clock, transitions off, and
 // helpers to type on the window as a keyboard or scanner would.
 
-#include "../support/task_outcome.h"
+#include "task_outcome.h"
 #include "Widgets/navigation.h"
 #include "platform/http_client.h"
 #include "platform/manual_clock.h"
