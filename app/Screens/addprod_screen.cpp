@@ -205,7 +205,6 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_description = new QLabel;
     m_description->setObjectName(QStringLiteral("addProdDescricao"));
     m_description->setWordWrap(true);
-    m_description->setTextFormat(Qt::PlainText);
     m_price = new QLabel(ProdListModel::priceText(prod.vlrPrecoReal));
     m_price->setObjectName(QStringLiteral("addProdPreco"));
     m_price->setStyleSheet(QStringLiteral("color: #ffeb3b; font-weight: bold;"));

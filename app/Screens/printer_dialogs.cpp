@@ -298,7 +298,6 @@ QWidget *printErrorDialog(const QString &title, const QString &message, double s
     auto *text = textLabel(message, 12 * s, false, QStringLiteral("#212121"));
     text->setObjectName(QStringLiteral("dialogText"));
     text->setWordWrap(true);
-    text->setTextFormat(Qt::PlainText);
     column->addWidget(text);
     return box;
 }

@@ -20,10 +20,8 @@ QWidget *yesNoBox(const QString &prefix, const QString &text, int pixelSize, con
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(24, 24, 24, 16);
     auto *label = new QLabel(text);
-    if (!textName.isEmpty()) {
+    if (!textName.isEmpty())
         label->setObjectName(textName);
-        label->setTextFormat(Qt::PlainText);
-    }
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);

@@ -56,8 +56,6 @@ QWidget *UpdateAppPage::_versionInfo(const QString &caption, const QString &vers
     top->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
     auto *value = new QLabel;
     value->setObjectName(name);
-    // The version service's text as it came: a captive portal's page is shown, not rendered.
-    value->setTextFormat(Qt::PlainText);
     value->setAlignment(Qt::AlignCenter);
     value->setStyleSheet(QStringLiteral("color: black; font-size: 28px; font-weight: bold;"));
     value->setFixedWidth(300);

@@ -8,7 +8,6 @@ ElidedLabel::ElidedLabel(QString text, int maxLines, QWidget *parent)
     , m_maxLines(maxLines)
 {
     setWordWrap(false);
-    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setText(m_full);
 }

@@ -30,8 +30,6 @@ QWidget *Modals::msg(QWidget *context, const QString &text)
     label->setObjectName(QStringLiteral("modalsMsgText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    // Messages may come from the server: shown as they are, never as markup.
-    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     // Like every other measure here, the type size is in logical pixels.
     font.setPixelSize(28);

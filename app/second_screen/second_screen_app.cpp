@@ -1,5 +1,6 @@
 #include "second_screen/second_screen_app.h"
 
+#include "platform/ui/plain_labels.h"
 #include "second_screen/second_screen_page.h"
 
 #include <QVBoxLayout>
@@ -14,6 +15,9 @@ SecondScreenApp::SecondScreenApp(std::unique_ptr<platform::AppContext> context, 
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("SecondScreenApp"));
+    // No navigator here, and the customer may be shown before the main window has one: the
+    // product names its labels show are outside text.
+    platform::ui::showLabelsAsPlainText();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_page = new SecondScreenPage(m_context.get(), this);

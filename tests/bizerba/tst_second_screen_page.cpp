@@ -70,6 +70,7 @@ private slots:
     void videoThenConsumidosKeepsTheComanda();
     void readyFirstThenHostCalls();
     void aPageGoneBeforeReadyIsLeftAlone();
+    void hostTextShownAsItStands();
     void layoutAndScreenshot();
 };
 
@@ -160,6 +161,24 @@ void TestSecondScreenPage::aPageGoneBeforeReadyIsLeftAlone()
     // No context at all: the defaults.
     SecondScreenApp bare;
     QVERIFY(!bare.page()->state().showItems);
+}
+
+// The customer screen has no navigator of its own: its labels still show the host's text as it
+// came, never as markup.
+void TestSecondScreenPage::hostTextShownAsItStands()
+{
+    HostEnd host;
+    const QString markup = QStringLiteral("<b>12</b>");
+    host.readyReply = ValueMap{{"mode", "consumidos"},
+                               {"args", ValueMap{{"comanda", markup}, {"mesa", "4"}, {"total", "1,00"}, {"items", ValueList{}}}}};
+    SecondScreenApp app(std::make_unique<platform::AppContext>(host.messenger.appEnd(), QString()));
+    app.resize(1280, 720);
+    app.show();
+    QTRY_COMPARE(app.page()->state().comanda, markup);
+    auto *subtitle = app.findChild<QLabel *>(QStringLiteral("subtitle"));
+    QVERIFY(subtitle);
+    QCOMPARE(subtitle->textFormat(), Qt::PlainText);
+    QVERIFY(subtitle->text().contains(markup));
 }
 
 void TestSecondScreenPage::layoutAndScreenshot()

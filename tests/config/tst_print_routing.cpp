@@ -50,9 +50,7 @@ class TestPrintRouting : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(datatest::startStore(m_support, m_sim));
     }
 
     void init() { QVERIFY(m_sim.reset()); }

@@ -28,10 +28,8 @@ class TestVinculaImp : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
         configtest::useSourceAssets();
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(datatest::startStore(m_support, m_sim));
     }
 
     void init()

@@ -3,6 +3,7 @@
 // of failure it ended with, pointing the terminal at the simulator, and a screen context that
 // records its dialogs.
 
+#include "../support/isolated_store.h"
 #include "BaseConfigs/host_config.h"
 #include "platform/async.h"
 #include "platform/context.h"
@@ -22,14 +23,7 @@ T run(QCoro::Task<T> task)
     return platform::waitFor(std::move(task));
 }
 
-// Keeps the test's preferences (and so the credentials setting) in a folder of its own, with the
-// factory credentials.
-inline void isolatePreferences(const QTemporaryDir &support)
-{
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", support.path().toUtf8());
-    platform::Preferences::instance().reload();
-}
+using testsupport::isolatePreferences;
 
 // Points the terminal's configuration at the simulator, on the default database segment.
 template<typename Simulator>
@@ -44,8 +38,7 @@ void pointAt(const Simulator &sim)
 template<typename Simulator>
 bool startStore(const QTemporaryDir &support, Simulator &sim)
 {
-    isolatePreferences(support);
-    if (!sim.start())
+    if (!testsupport::startIsolated(support, sim))
         return false;
     pointAt(sim);
     return true;

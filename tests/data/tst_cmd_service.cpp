@@ -111,8 +111,7 @@ private:
 
 void TestCmdService::initTestCase()
 {
-    datatest::isolatePreferences(m_support);
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestCmdService::init()

@@ -136,8 +136,7 @@ private:
 
 void TestRepositories::initTestCase()
 {
-    datatest::isolatePreferences(m_support);
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestRepositories::init()

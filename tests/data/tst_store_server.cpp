@@ -42,8 +42,7 @@ private:
 
 void TestStoreServer::initTestCase()
 {
-    datatest::isolatePreferences(m_support);
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestStoreServer::init()

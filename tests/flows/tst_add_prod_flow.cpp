@@ -3,6 +3,7 @@
 // one-confirmation guard and Cancel, the observations and the opening with a scale label.
 
 #include "flow_test_support.h"
+#include "isolated_store.h"
 #include "order_state_support.h"
 
 #include "BaseConfigs/func_info.h"
@@ -67,10 +68,7 @@ private:
 
 void TestAddProdFlow::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestAddProdFlow::init()

@@ -4,6 +4,7 @@
 // answered after its dialog went.
 
 #include "flow_test_support.h"
+#include "isolated_store.h"
 #include "order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
@@ -59,10 +60,7 @@ private:
 
 void TestCmdRemovalFlow::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestCmdRemovalFlow::init()

@@ -80,9 +80,7 @@ private:
 
 void TestLoginDialog::initTestCase()
 {
-    datatest::isolatePreferences(m_support);
-    QVERIFY(m_sim.start());
-    datatest::pointAt(m_sim);
+    QVERIFY(datatest::startStore(m_support, m_sim));
     FuncRepository repository;
     datatest::run(repository.retornaFunc());
     QVERIFY(FuncRepository::funcsList->size() >= 8);

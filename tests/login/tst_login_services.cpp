@@ -77,8 +77,7 @@ private:
 
 void TestLoginServices::initTestCase()
 {
-    datatest::isolatePreferences(m_support);
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
     platform::Clock::setInstance(&m_clock);
 }
 

@@ -28,9 +28,7 @@ class TestInserirListDialog : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        QVERIFY(m_sim.start());
-        datatest::pointAt(m_sim);
+        QVERIFY(datatest::startStore(m_support, m_sim));
     }
 
     void completesWhenTheNoticeIsClosed()

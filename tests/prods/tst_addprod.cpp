@@ -3,6 +3,7 @@
 // by a scan.
 
 #include "prods_test_support.h"
+#include "isolated_store.h"
 
 #include "Screens/main_screen.h"
 #include "Screens/prods_screen.h"
@@ -57,10 +58,7 @@ private:
 
 void TestAddProd::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestAddProd::init()

@@ -3,6 +3,7 @@
 // and its reload, the table screen's ways out, and a picture of each.
 
 #include "prods_test_support.h"
+#include "isolated_store.h"
 
 #include "Screens/main_screen.h"
 #include "Screens/mesas_screen.h"
@@ -70,10 +71,7 @@ private:
 
 void TestProdsScreens::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestProdsScreens::init()

@@ -5,6 +5,7 @@
 // once the server answers again, the next request reaches it.
 
 #include "prods_test_support.h"
+#include "isolated_store.h"
 
 #include "Screens/cmd_screen.h"
 #include "Screens/init_screen.h"
@@ -48,10 +49,7 @@ private:
 
 void TestScreenTasks::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestScreenTasks::init()

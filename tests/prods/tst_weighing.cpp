@@ -4,6 +4,7 @@
 // and the weights that must never be posted (stale, foreign, typed, under another tare).
 
 #include "prods_test_support.h"
+#include "isolated_store.h"
 
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
@@ -125,9 +126,7 @@ private:
 
 void TestWeighing::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
+    testsupport::isolatePreferences(m_support);
     // The pictures of the screen, for the screenshots.
     platform::AppContext::setFallbackAssetsPath(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR));
     QVERIFY(m_sim.start());

@@ -44,8 +44,7 @@ class TestUpdatePage : public QObject
 private slots:
     void initTestCase()
     {
-        datatest::isolatePreferences(m_support);
-        QVERIFY(m_sim.start());
+        QVERIFY(testsupport::startIsolated(m_support, m_sim));
         qputenv("QUILLO_VERSION_SERVICE_HOST", m_sim.address().toUtf8());
         qputenv("QUILLO_UPDATE_PORTAL_HOST", "loja.example");
     }

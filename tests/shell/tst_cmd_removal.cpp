@@ -4,6 +4,7 @@
 // held item and one attempt at a time keep safe. Screens run offscreen with the manual clock.
 
 #include "shell_test_support.h"
+#include "isolated_store.h"
 #include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
@@ -110,10 +111,7 @@ private:
 
 void TestCmdRemoval::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestCmdRemoval::init()

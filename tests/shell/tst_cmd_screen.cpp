@@ -3,6 +3,7 @@
 // the printer choice. Screens run offscreen with the manual clock.
 
 #include "shell_test_support.h"
+#include "isolated_store.h"
 #include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
@@ -130,11 +131,8 @@ private:
 
 void TestCmdScreen::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
     qunsetenv(pos_printer::kSpoolVariable);
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestCmdScreen::init()

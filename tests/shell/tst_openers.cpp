@@ -5,6 +5,7 @@
 // every screen an opener reaches, after which no step of coming back runs.
 
 #include "home_test_support.h"
+#include "isolated_store.h"
 
 #include "../support/order_state_support.h"
 
@@ -120,10 +121,7 @@ private:
 
 void TestOpeners::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
     HostConfig::hostname = m_sim.address();
     HostConfig::banco = QStringLiteral("T");
     ProdRepository products;

@@ -3,6 +3,7 @@
 // bar's dialogs, closing on a scale terminal, and the layout scale.
 
 #include "home_test_support.h"
+#include "isolated_store.h"
 
 #include "../support/order_state_support.h"
 
@@ -128,10 +129,7 @@ private:
 
 void TestOrderShell::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestOrderShell::init()

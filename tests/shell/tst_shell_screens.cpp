@@ -3,6 +3,7 @@
 // each for a look against the layout (written to SHELL_SCREENSHOT_DIR).
 
 #include "shell_test_support.h"
+#include "isolated_store.h"
 #include "../support/order_state_support.h"
 
 #include "BaseConfigs/host_config.h"
@@ -55,10 +56,7 @@ private:
 
 void TestShellScreens::initTestCase()
 {
-    qunsetenv("QUILLO_STORE_CREDENTIALS");
-    qputenv("QUILLO_APP_SUPPORT_DIR", m_support.path().toUtf8());
-    platform::Preferences::instance().reload();
-    QVERIFY(m_sim.start());
+    QVERIFY(testsupport::startIsolated(m_support, m_sim));
 }
 
 void TestShellScreens::init()

@@ -3,8 +3,8 @@
 // with a base page, the app-wide scan capture made on it, the manual clock, transitions off, and
 // helpers to type on the window as a keyboard or scanner would.
 
-#include "../support/route_table.h"
-#include "../support/task_outcome.h"
+#include "route_table.h"
+#include "task_outcome.h"
 #include "Widgets/navigation.h"
 #include "platform/http_client.h"
 #include "platform/manual_clock.h"

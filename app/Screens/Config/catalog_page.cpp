@@ -78,7 +78,6 @@ QLineEdit *keyboardField(platform::TextController &controller, const QString &pl
 QLabel *heading(const QString &text, int pixelSize, bool bold)
 {
     auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);

@@ -175,7 +175,6 @@ QWidget *infoField(const QString &label, const QString &value, std::function<voi
     small->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px; border: none;"));
     auto *shown = new QLabel(value);
     shown->setObjectName(QStringLiteral("infoValue"));
-    shown->setTextFormat(Qt::PlainText); // file names and device texts, shown as they are
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     shown->setStyleSheet(QStringLiteral("color: black; font-size: 15px; border: none;"));
     column->addWidget(small);

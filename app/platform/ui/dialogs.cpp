@@ -47,8 +47,6 @@ QWidget *makeTitleDialog(const QString &title)
     label->setObjectName(QStringLiteral("titleDialogText"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Messages may come from the server: shown as they are, never as markup.
-    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPixelSize(24);
     label->setFont(font);
