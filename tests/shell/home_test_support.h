@@ -4,15 +4,32 @@
 
 #include "shell_test_support.h"
 
+#include "BaseConfigs/func_info.h"
+#include "BaseConfigs/host_config.h"
 #include "Screens/comanda_grid.h"
 #include "Screens/init_screen.h"
 #include "Widgets/navigation.h"
+#include "core/repositories/cmd_repository.h"
+#include "core/services/bizerba_prefs.h"
+#include "core/services/config_service.h"
 #include "storesimfixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace hometest {
+
+// The settings a shell test starts from: no seller identification, the whole number range, no
+// logged employee, no Bizerba mode, no open comandas known.
+inline void resetShellSettings()
+{
+    HostConfig::identificaVendedor = HostConfig::vendedorSempre = HostConfig::bloqueDigit = false;
+    ConfigService::faixaInicial = 1;
+    ConfigService::faixaFinal = 100000;
+    FuncInfo::codFunc = 0;
+    isBizerba = false;
+    CmdRepository::comandasList.clear();
+}
 
 inline int countRequests(StoreSimFixture &sim, const QString &function)
 {

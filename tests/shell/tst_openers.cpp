@@ -141,12 +141,7 @@ void TestOpeners::init()
     QVERIFY(m_sim.reset());
     m_order.renew();
     OrderState::current().showAllProducts();
-    HostConfig::identificaVendedor = HostConfig::vendedorSempre = HostConfig::bloqueDigit = false;
-    ConfigService::faixaInicial = 1;
-    ConfigService::faixaFinal = 100000;
-    FuncInfo::codFunc = 0;
-    isBizerba = false;
-    CmdRepository::comandasList.clear();
+    hometest::resetShellSettings();
     LoginModule::onBarcode.reset();
     platform::Preferences::instance().remove(NfcService::kPreference);
     NfcService::saveMapping(QStringLiteral("04AA"), QStringLiteral("12"));

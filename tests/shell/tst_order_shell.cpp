@@ -62,16 +62,6 @@ QPushButton *menuButton(QWidget *page, const char *picture)
     return page->findChild<QPushButton *>(QStringLiteral("menu_") + QLatin1String(picture));
 }
 
-void resetOrderState()
-{
-    HostConfig::identificaVendedor = HostConfig::vendedorSempre = HostConfig::bloqueDigit = false;
-    ConfigService::faixaInicial = 1;
-    ConfigService::faixaFinal = 100000;
-    FuncInfo::codFunc = 0;
-    isBizerba = false;
-    CmdRepository::comandasList.clear();
-}
-
 QByteArray comandaRows(const QList<QPair<QString, QString>> &numberAndTotal)
 {
     QByteArray body = "[";
@@ -138,7 +128,7 @@ void TestOrderShell::init()
     HostConfig::banco = QStringLiteral("T");
     QVERIFY(m_sim.reset());
     m_order.renew();
-    resetOrderState();
+    hometest::resetShellSettings();
 }
 
 InitScreen *TestOrderShell::openHome(ShellWindow &ui)
