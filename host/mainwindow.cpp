@@ -7,6 +7,9 @@
 
 #include <engine/viewcontroller.h>
 
+#include <QPointer>
+#include <QWidget>
+
 MainWindow::MainWindow(const engine::Project &project, SecondScreen *secondScreen)
     : m_project(project), m_secondScreen(secondScreen)
 {
@@ -37,6 +40,21 @@ bool MainWindow::OnCreate()
     RegisterBizerbaChannel(m_viewController->hostMessenger(), GetHandle(), services);
     // The receipt printers' stand-in answers only where QUILLO_POS_SPOOL_DIR names a folder.
     pos_printer::StandIn::installFromEnvironment(m_viewController->hostMessenger());
+
+    // Like a window without a background brush, it paints nothing until the view's first frame
+    // is due: painting the whole window when it is first exposed would take the turn of the event
+    // loop in which the start-up's first request leaves.
+    if (QWidget *window = GetHandle()) {
+        window->setUpdatesEnabled(false);
+        m_viewController->SetNextFrameCallback([window = QPointer<QWidget>(window)] {
+            if (!window)
+                return;
+            window->setUpdatesEnabled(true);
+            // The expose that found updates off left the window marked dirty with no paint to
+            // come: paint it now.
+            window->repaint();
+        });
+    }
 
     SetChildContent(m_viewController->view());
     return true;

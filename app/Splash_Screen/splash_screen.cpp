@@ -178,8 +178,13 @@ SplashScreen::SplashScreen(QWidget *parent)
 SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     : QWidget(parent)
     , m_state(new SplashScreenState(std::make_shared<platform::ui::WidgetContext>(this), std::move(seams), this))
+    , m_primeiroQuadro(platform::AppContext::mainEngine() ? platform::AppContext::mainEngine()->firstFrame() : nullptr)
 {
     setObjectName(QStringLiteral("SplashScreen"));
+    // On the one thread the window's first paint would go before the runner's first steps; held
+    // until the first request is out, the paint follows it.
+    if (m_primeiroQuadro.held())
+        m_primeiroQuadroTimer.start(kPrimeiroQuadroMaxMillis, false, [this] { m_primeiroQuadro.release(); });
     // The window's first frame shows the background, read when that frame is painted. The rest
     // (the logos, the card and its texts, whose first use starts the font machinery) is put
     // together once the runner's first request to the server is out, so that the request does
@@ -235,6 +240,8 @@ bool SplashScreen::montar()
     m_logo = platform::ui::picture(QStringLiteral("assets/icons/quillo.png"));
     m_maker = platform::ui::picture(QStringLiteral("assets/icons/valdor.png"));
     build();
+    m_primeiroQuadroTimer.stop();
+    m_primeiroQuadro.release();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Splash_Screen/splash_state.h"
 #include "platform/clock.h"
+#include "platform/first_frame_hold.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -34,6 +35,9 @@ public:
     // How long the screen shows its background alone when no step moves before the runner
     // reaches the server.
     static constexpr qint64 kMontagemMaxMillis = 2000;
+    // The window's first frame waits for the runner's first request to the server (or for the
+    // card, when that comes first), but no longer than this.
+    static constexpr qint64 kPrimeiroQuadroMaxMillis = 250;
     // The logos, the card and the version are in place.
     bool montado() const { return m_card != nullptr; }
 
@@ -76,4 +80,6 @@ private:
     QLabel *m_version = nullptr;
     QLabel *m_makerLabel = nullptr;
     platform::Timer m_montagemTimer;
+    platform::FirstFrameHold m_primeiroQuadro;
+    platform::Timer m_primeiroQuadroTimer;
 };

@@ -32,6 +32,7 @@ AppContext::AppContext(engine::BinaryMessenger *messenger, QString assetsPath, Q
 AppContext::AppContext(const engine::EntryContext &entry)
     : AppContext(entry.messenger, entry.assetsPath, entry.arguments)
 {
+    m_firstFrame = entry.firstFrame;
 }
 
 AppContext::~AppContext()

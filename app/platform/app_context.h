@@ -42,6 +42,8 @@ public:
     engine::BinaryMessenger *messenger() const { return m_messenger; }
     const QString &assetsPath() const { return m_assetsPath; }
     const QStringList &arguments() const { return m_arguments; }
+    // The engine's first frame, for a first page that must hold it back; null outside an engine.
+    engine::FirstFrame *firstFrame() const { return m_firstFrame; }
 
     // A method channel called `name` on this engine's messenger.
     engine::MethodChannel channel(const QString &name) const { return engine::MethodChannel(m_messenger, name); }
@@ -75,6 +77,7 @@ private:
     engine::BinaryMessenger *m_messenger;
     QString m_assetsPath;
     QStringList m_arguments;
+    engine::FirstFrame *m_firstFrame = nullptr;
     std::map<std::type_index, std::shared_ptr<void>> m_parts;
 };
 

@@ -71,6 +71,9 @@ private slots:
     void failures_data();
     void failures();
     void shutdownWithACallInFlight();
+    void firstFrame_data();
+    void firstFrame();
+    void firstFrameCallbackGoesWithTheEngine();
 };
 
 void TestEngine::projectFromDataFolder()
@@ -242,6 +245,51 @@ void TestEngine::shutdownWithACallInFlight()
     QVERIFY(!result.has_value());
     QTRY_VERIFY(result.has_value());
     QVERIFY(result->isChannelClosed());
+}
+
+void TestEngine::firstFrame_data()
+{
+    QTest::addColumn<int>("holds");
+    QTest::newRow("nothing held: due when the entry returns") << 0;
+    QTest::newRow("held once") << 1;
+    QTest::newRow("held twice: due at the second release") << 2;
+}
+
+// The host's next-frame callback runs once, from the event loop, when the entry has returned and
+// every hold of the application is released; releases beyond the holds change nothing.
+void TestEngine::firstFrame()
+{
+    QFETCH(int, holds);
+    ViewController controller(10, 10, testProject(QStringLiteral("main"), {QStringLiteral("hold=%1").arg(holds)}));
+    QVERIFY(controller.engine());
+    QCOMPARE(controller.engine()->firstFrameDue(), holds == 0);
+    int calls = 0;
+    controller.SetNextFrameCallback([&] { ++calls; });
+    QCOMPARE(calls, 0);
+    for (int i = 0; i < holds; ++i) {
+        QTest::qWait(10);
+        QCOMPARE(calls, 0);
+        QVERIFY(callApp(controller, QStringLiteral("releaseFrame")));
+    }
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(callApp(controller, QStringLiteral("releaseFrame")));
+    QTest::qWait(10);
+    QCOMPARE(calls, 1);
+    // A callback set once the frame is due runs on the next turn.
+    controller.SetNextFrameCallback([&] { calls += 10; });
+    QTRY_COMPARE(calls, 11);
+}
+
+// A callback still waiting when the engine goes is dropped with it.
+void TestEngine::firstFrameCallbackGoesWithTheEngine()
+{
+    bool called = false;
+    {
+        ViewController controller(10, 10, testProject());
+        controller.SetNextFrameCallback([&] { called = true; });
+    }
+    QTest::qWait(10);
+    QVERIFY(!called);
 }
 
 QTEST_MAIN(TestEngine)

@@ -66,6 +66,10 @@ void TestHostStartup::startup_data()
     QTest::newRow("closing the window ends the program")
         << "hostcase-app" << "offscreen" << QStringList{"--close"} << false << 0
         << QStringList{"argument [--close]", "window [Quillo]"} << QString();
+    // The window paints nothing while the application holds its first frame.
+    QTest::newRow("first paint after the first frame")
+        << "hostcase-app" << "offscreen" << QStringList{"--hold-frame"} << false << 0
+        << QStringList{"painted held=no"} << QString();
     QTest::newRow("no application library")
         << "hostcase-nolib" << "offscreen" << QStringList{} << false << 1 << QStringList{}
         << QStringLiteral("não encontrada: %1/hostcase-nolib/data/libapp.so").arg(CasesDir);

@@ -41,6 +41,26 @@ QCoro::Task<> startsWithoutWaiting()
     co_return;
 }
 
+// The engine's first frame as the start-up screen sees it, counting holds and releases.
+struct CountedFrame : engine::FirstFrame
+{
+    int holds = 0;
+    int releases = 0;
+    void hold() override { ++holds; }
+    void release() override { ++releases; }
+    bool held() const { return holds > releases; }
+};
+
+// A main engine's context whose first frame is `frame`, for as long as it lives.
+std::unique_ptr<platform::AppContext> mainEngineWith(engine::FirstFrame *frame)
+{
+    engine::EntryContext entry;
+    entry.firstFrame = frame;
+    auto context = std::make_unique<platform::AppContext>(entry);
+    context->makeMainEngine();
+    return context;
+}
+
 std::shared_ptr<Etapa> withStatus(Status status)
 {
     auto e = std::make_shared<Etapa>();
@@ -532,6 +552,60 @@ private slots:
         QCOMPARE(sub->fullText(), QStringLiteral("Sincronizando hora com o servidor"));
         QVERIFY(h.find(QStringLiteral("logoQuillo")));
         h.save(QStringLiteral("splash_card_after_first_request"));
+    }
+
+    // The window's first paint follows the first request: the screen holds the engine's first
+    // frame while the steps before the server run, lets it go once the request is out, and no
+    // later than a quarter of a second when a step before the server is slow (the card still
+    // waits its two seconds then).
+    void theFirstFrameFollowsTheFirstRequest_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the first request leaves") << QStringLiteral("request");
+        QTest::newRow("a slow step before the server") << QStringLiteral("slow");
+    }
+
+    void theFirstFrameFollowsTheFirstRequest()
+    {
+        QFETCH(QString, way);
+        CountedFrame frame;
+        const auto context = mainEngineWith(&frame);
+        {
+            SplashHarness h;
+            std::optional<bool> heldBeforeServer, heldAtRequest;
+            h.behaviour[QStringLiteral("Carregando preferências da balança")] = [&] {
+                heldBeforeServer = frame.held();
+                return harness::succeed();
+            };
+            auto gate = std::make_shared<Event>();
+            if (way == QLatin1String("request")) {
+                const auto waitForAnswer = harness::waits(gate);
+                h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = [&, waitForAnswer] {
+                    heldAtRequest = frame.held();
+                    return waitForAnswer();
+                };
+            } else {
+                h.behaviour[QStringLiteral("Carregando modo Bizerba")] = harness::waits(gate);
+            }
+            h.start();
+            QCOMPARE(frame.holds, 1);
+            if (way == QLatin1String("request")) {
+                QCOMPARE(heldBeforeServer, std::optional<bool>(true));
+                QCOMPARE(heldAtRequest, std::optional<bool>(true));
+                QCOMPARE(frame.releases, 1); // the request still unanswered
+                QVERIFY(h.splash->montado());
+            } else {
+                h.installed.clock.advance(SplashScreen::kPrimeiroQuadroMaxMillis - 1);
+                settle();
+                QVERIFY(frame.held());
+                h.installed.clock.advance(1);
+                settle();
+                QCOMPARE(frame.releases, 1);
+                QVERIFY(!h.splash->montado());
+            }
+        }
+        QCOMPARE(frame.holds, 1);
+        QCOMPARE(frame.releases, 1);
     }
 
     // A step that stays long before the run reaches the server (a slow answer of the host) still

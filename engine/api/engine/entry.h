@@ -30,6 +30,18 @@ public:
     virtual void setMessageHandler(const QString &channel, Handler handler) = 0;
 };
 
+// The engine's first frame. The host shows nothing of the view before it, as a window without a
+// background brush shows nothing before its view draws. The frame is due once the entry point has
+// returned and nothing holds it back: an application with work that must come before its first
+// paint (on one thread the paint would go first) holds it and lets it go when that work is out.
+class FirstFrame
+{
+public:
+    virtual ~FirstFrame() = default;
+    virtual void hold() = 0;    // one more hold
+    virtual void release() = 0; // one hold fewer; a release without a hold does nothing
+};
+
 // What an entry point of the application receives from the engine that starts it.
 struct EntryContext
 {
@@ -37,6 +49,7 @@ struct EntryContext
     QString assetsPath;             // folder holding the application's assets
     QWidget *view = nullptr;        // the engine's view; the application fills it
     BinaryMessenger *messenger = nullptr; // application side of the engine's channels
+    FirstFrame *firstFrame = nullptr;     // the view's first frame; lives as long as the engine
 };
 
 // An entry point returns 0 when it started; anything else means it could not.

@@ -4,6 +4,7 @@
 #include "inprocessmessenger.h"
 
 #include <exception>
+#include <utility>
 
 namespace engine {
 
@@ -27,6 +28,7 @@ bool Engine::run(QWidget *view)
     m_context.assetsPath = m_project.assetsPath;
     m_context.view = view;
     m_context.messenger = m_messenger->appEnd();
+    m_context.firstFrame = &m_firstFrame;
     int code = 0;
     try {
         code = entry(&m_context);
@@ -44,7 +46,55 @@ bool Engine::run(QWidget *view)
                       .arg(code);
         return false;
     }
+    m_firstFrame.entryReturned();
     return true;
+}
+
+void Engine::setNextFrameCallback(std::function<void()> callback)
+{
+    m_firstFrame.whenDue(std::move(callback));
+}
+
+bool Engine::firstFrameDue() const
+{
+    return m_firstFrame.due();
+}
+
+void Engine::FrameGate::hold()
+{
+    ++m_holds;
+}
+
+void Engine::FrameGate::release()
+{
+    if (m_holds == 0)
+        return;
+    --m_holds;
+    fireIfDue();
+}
+
+void Engine::FrameGate::entryReturned()
+{
+    m_entryReturned = true;
+    fireIfDue();
+}
+
+void Engine::FrameGate::whenDue(std::function<void()> callback)
+{
+    if (!callback)
+        return;
+    m_callbacks.push_back(std::move(callback));
+    fireIfDue();
+}
+
+void Engine::FrameGate::fireIfDue()
+{
+    if (!due())
+        return;
+    // From the event loop: a release may come from deep inside the application (a widget being
+    // destroyed), where the host's first paint must not run.
+    for (auto &callback : std::exchange(m_callbacks, {}))
+        QMetaObject::invokeMethod(&m_calls, std::move(callback), Qt::QueuedConnection);
 }
 
 BinaryMessenger *Engine::hostMessenger() const

@@ -27,6 +27,12 @@ ViewController::~ViewController()
     m_engine.reset();
 }
 
+void ViewController::SetNextFrameCallback(std::function<void()> callback)
+{
+    if (m_engine)
+        m_engine->setNextFrameCallback(std::move(callback));
+}
+
 BinaryMessenger *ViewController::hostMessenger() const
 {
     return m_engine ? m_engine->hostMessenger() : nullptr;

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -25,6 +26,10 @@ public:
     QWidget *view() const { return m_view.data(); }
     BinaryMessenger *hostMessenger() const;
     QString errorString() const { return m_error; }
+
+    // `callback` runs once, from the event loop, when the view's first frame is due (see
+    // FirstFrame in entry.h). Without an engine it never runs.
+    void SetNextFrameCallback(std::function<void()> callback);
 
 private:
     QPointer<QWidget> m_view; // the window that hosts it may delete it first

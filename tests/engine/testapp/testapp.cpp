@@ -39,10 +39,23 @@ QUILLO_ENTRY_POINT int quillo_entry_main(const engine::EntryContext *context)
                                       {"assets", context->assetsPath},
                                       {"entries", s_entries}};
 
+    // "hold" with a number holds the first frame that many times before the entry returns.
+    engine::FirstFrame *frame = context->firstFrame;
+    if (frame) {
+        for (const QString &argument : context->arguments) {
+            if (argument.startsWith(QLatin1String("hold=")))
+                for (int i = argument.mid(5).toInt(); i > 0; --i)
+                    frame->hold();
+        }
+    }
+
     engine::MethodChannel channel(messenger, QStringLiteral("testapp"));
-    channel.setMethodCallHandler([messenger, contextMap](const engine::MethodCall &call,
-                                                         engine::MethodReply reply) {
-        if (call.method == QLatin1String("context"))
+    channel.setMethodCallHandler([messenger, contextMap, frame](const engine::MethodCall &call,
+                                                                engine::MethodReply reply) {
+        if (call.method == QLatin1String("releaseFrame")) {
+            frame->release();
+            reply.success(true);
+        } else if (call.method == QLatin1String("context"))
             reply.success(contextMap);
         else if (call.method == QLatin1String("entries"))
             reply.success(s_entries);
