@@ -185,11 +185,10 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     // until the first request is out, the paint follows it.
     if (m_primeiroQuadro.held())
         m_primeiroQuadroTimer.start(kPrimeiroQuadroMaxMillis, false, [this] { m_primeiroQuadro.release(); });
-    // The window's first frame shows the background, read when that frame is painted. The rest
-    // (the logos, the card and its texts, whose first use starts the font machinery) is put
-    // together once the runner's first request to the server is out, so that the request does
-    // not wait behind it; or when the run stops, ends, or no step has moved for a while before
-    // it reaches the server.
+    // The background is read when it is first painted. The rest (the logos, the card and its
+    // texts, whose first use starts the font machinery) is put together once the runner's first
+    // request to the server is out, so that the request does not wait behind it; or when the run
+    // stops, ends, or no step has moved for a while before it reaches the server.
     connect(m_state, &SplashScreenState::faseMudou, this, [this](int fase) {
         if (montado())
             _faseRow(fase);
