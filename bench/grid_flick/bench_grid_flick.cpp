@@ -4,6 +4,10 @@
 // the same rows with a minimal delegate that draws the two texts. Both are painted offscreen at
 // the size the grid has in a 1280 x 799 window, frame after frame along the same flicks, from the
 // top of the list to its end; each frame is one synchronous repaint of the viewport.
+//
+// Each frame is timed twice: by the wall clock, and by the CPU time of the painting thread. A
+// frame whose wall time is far above its CPU time waited for the processor (another program, the
+// virtual machine's host); the CPU time is what the paint itself costs, page faults included.
 
 #include "BaseConfigs/host_config.h"
 #include "Screens/prod_grid.h"
@@ -20,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -83,12 +88,32 @@ std::vector<int> flickFrames(int end)
     return frames;
 }
 
+struct Series
+{
+    std::vector<double> values;
+
+    double worst() const { return *std::max_element(values.begin(), values.end()); }
+    // The value below which the given share of the frames lies.
+    double share(double fraction) const
+    {
+        std::vector<double> sorted = values;
+        const auto at = sorted.begin() + long(double(sorted.size() - 1) * fraction);
+        std::nth_element(sorted.begin(), at, sorted.end());
+        return *at;
+    }
+};
+
 struct Times
 {
-    double worst = 0;
-    double median = 0;
-    size_t frames = 0;
+    Series wall, cpu;
 };
+
+double threadCpuMillis()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 Times paintFlicks(QAbstractItemView *view)
 {
@@ -102,21 +127,24 @@ Times paintFlicks(QAbstractItemView *view)
     view->viewport()->repaint();
     bar->setValue(0);
     view->viewport()->repaint();
-    std::vector<double> times;
+    Times out;
     for (int position : flickFrames(bar->maximum())) {
         bar->setValue(position);
         QElapsedTimer timer;
+        const double cpuBefore = threadCpuMillis();
         timer.start();
         view->viewport()->repaint();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        out.wall.values.push_back(double(timer.nsecsElapsed()) / 1e6);
+        out.cpu.values.push_back(threadCpuMillis() - cpuBefore);
     }
     view->hide();
-    Times out;
-    out.frames = times.size();
-    out.worst = *std::max_element(times.begin(), times.end());
-    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
-    out.median = times[times.size() / 2];
     return out;
+}
+
+void print(const char *what, const Times &times)
+{
+    std::printf("  %-30s relógio: pior %6.2f ms, 99,9%% %5.2f, mediana %5.3f; CPU: pior %6.2f ms, 99,9%% %5.2f\n", what,
+                times.wall.worst(), times.wall.share(0.999), times.wall.share(0.5), times.cpu.worst(), times.cpu.share(0.999));
 }
 
 } // namespace
@@ -184,9 +212,9 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         const Times floor = paintFlicks(&plain);
         const Times ours = paintFlicks(&grid);
-        std::printf("rodada %d: piso (QListView simples) pior %.2f ms, mediana %.3f ms; grade de produtos pior %.2f ms, "
-                    "mediana %.3f ms (%zu quadros)\n",
-                    run + 1, floor.worst, floor.median, ours.worst, ours.median, ours.frames);
+        std::printf("rodada %d (%zu quadros)\n", run + 1, ours.wall.values.size());
+        print("piso (QListView simples)", floor);
+        print("grade de produtos", ours);
     }
     return 0;
 }
