@@ -24,6 +24,12 @@ public:
 protected:
     bool event(QEvent *event) override
     {
+        // The icon goes on after the first paint: reading it takes longer than the start-up's
+        // steps before their first request, and nothing shows it before the window has a frame.
+        if (event->type() == QEvent::Paint && !m_iconSet) {
+            m_iconSet = true;
+            QMetaObject::invokeMethod(this, [this] { setWindowIcon(programIcon()); }, Qt::QueuedConnection);
+        }
         if (m_owner && m_owner->MessageHandler(this, event))
             return true;
         return QWidget::event(event);
@@ -31,6 +37,7 @@ protected:
 
 private:
     Win32Window *m_owner;
+    bool m_iconSet = false;
 };
 
 Win32Window::Win32Window() = default;
@@ -57,7 +64,6 @@ bool Win32Window::Create(const QString &title, const QPoint &origin, const QSize
     m_window->setAttribute(Qt::WA_DeleteOnClose); // closing it destroys it, as on Windows
     m_window->setWindowFlag(Qt::FramelessWindowHint, m_popup);
     m_window->setWindowTitle(title);
-    m_window->setWindowIcon(programIcon());
     m_window->move(origin);
     m_window->resize(size);
     m_window->show();

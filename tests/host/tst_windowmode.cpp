@@ -78,8 +78,8 @@ void TestWindowMode::createShowsTheWindow()
     QVERIFY(handle);
     QVERIFY(handle->isVisible());
     QCOMPARE(handle->windowTitle(), QStringLiteral("Quillo"));
-    // The program's icon, square, from the program itself.
-    QVERIFY(!handle->windowIcon().isNull());
+    // The program's icon, square, from the program itself, once the window has painted.
+    QTRY_VERIFY(!handle->windowIcon().isNull());
     QCOMPARE(handle->windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     QCOMPARE(handle->pos(), QPoint(320, 140));
     QCOMPARE(handle->size(), QSize(1280, 799));
