@@ -132,7 +132,6 @@ QCoro::Task<> InitScreen::_loadComandas()
         co_return;
     // A copy of its own: the shared list is the keypad's and the status bar's.
     self->m_model->setComandas(RecordList<Comanda>(*list));
-    self->m_shell->refresh();
     emit self->loaded(true);
 }
 
@@ -151,9 +150,6 @@ QCoro::Task<> InitScreen::_navigateToProds(std::shared_ptr<const Comanda> record
     request.record = std::move(record);
     QCoro::Task<ComandaOpener::Result> opening =
         ComandaOpener::open(std::move(request), std::make_shared<platform::ui::WidgetContext>(this));
-    // The status bar shows the comanda as soon as it is open, while its screen slides in.
-    if (LocalCmd::numComanda > 0)
-        m_shell->refresh();
     const ComandaOpener::Result opened = co_await std::move(opening);
     // Only a return to this screen; "Início" removes the product screen and prints by itself.
     if (!opened.returned() || !self || !Navigation::mounted(self))

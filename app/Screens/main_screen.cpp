@@ -150,7 +150,10 @@ MainScreen::MainScreen(QWidget *body, QWidget *parent)
     build();
     refresh();
     platform::ui::KeyboardWedge::setReceiver(this, [this](const QString &text) { onScan(text); });
+    // The bar follows what it shows: the employee, the open comandas and the comanda being taken.
     connect(&FuncInfo::changeNotifier(), &FuncChangeNotifier::changed, this, &MainScreen::refresh);
+    connect(&CmdRepository::comandasList, &SnapshotSignals::changed, this, &MainScreen::refresh);
+    connect(LocalCmd::numComanda.notifier(), &ValueSignals::changed, this, &MainScreen::refresh);
 }
 
 MainScreen::~MainScreen() = default;
@@ -373,10 +376,8 @@ void MainScreen::ferramentas()
 
 QCoro::Task<> MainScreen::funcionario()
 {
-    QPointer<MainScreen> self = this;
+    // The bar shows whoever is identified from the employee's change signal.
     co_await LoginModule::indFunc(this);
-    if (self)
-        self->refresh();
 }
 
 QCoro::Task<> MainScreen::confirmClose()

@@ -22,6 +22,7 @@
 #include "core/repositories/cmd_repository.h"
 #include "core/repositories/func_repository.h"
 #include "core/repositories/prod_repository.h"
+#include "core/store_lists.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/config_service.h"
 #include "platform/async.h"
@@ -88,6 +89,7 @@ private slots:
     void init();
 
     void homeLoadsTheRangeSorted();
+    void statusBarFollowsWhatItShows();
     void cardsShowNumberTotalAndTime_data();
     void cardsShowNumberTotalAndTime();
     void failedLoadKeepsGridAndList_data();
@@ -153,6 +155,23 @@ void TestOrderShell::homeLoadsTheRangeSorted()
     QCOMPARE(int(CmdRepository::comandasList->size()), 3);
     QVERIFY2(home->shell()->statusText().contains("Comandas Abertas: 3"), qPrintable(home->shell()->statusText()));
     QVERIFY(home->shell()->statusText().contains("Funcionario: N/A"));
+}
+
+// The status bar redraws from the order state and the open-comandas list, with no screen telling it.
+void TestOrderShell::statusBarFollowsWhatItShows()
+{
+    ShellWindow ui;
+    ConfigService::faixaFinal = 300;
+    InitScreen *home = openHome(ui);
+    MainScreen *bar = home->shell();
+    QVERIFY(!bar->statusText().contains(QStringLiteral("Comanda:")));
+    OrderState::current().openComanda(77, 0, 0, QString());
+    QVERIFY2(bar->statusText().contains(QStringLiteral("Comanda: 77")), qPrintable(bar->statusText()));
+    OrderState::current().inicio();
+    QVERIFY2(!bar->statusText().contains(QStringLiteral("Comanda:")), qPrintable(bar->statusText()));
+    QVERIFY(bar->statusText().contains(QStringLiteral("Comandas Abertas: 3")));
+    StoreLists::resetAll();
+    QVERIFY2(bar->statusText().contains(QStringLiteral("Comandas Abertas: 0")), qPrintable(bar->statusText()));
 }
 
 void TestOrderShell::cardsShowNumberTotalAndTime_data()
