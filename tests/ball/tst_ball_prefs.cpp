@@ -1,5 +1,6 @@
 // Scale preferences over the preferences store.
 
+#include "../support/scale_reading_support.h"
 #include "ball/ball_prefs.h"
 #include "platform/async.h"
 #include "platform/preferences.h"
@@ -24,14 +25,6 @@ class TstBallPrefs : public QObject
         platform::Preferences::instance().reload();
     }
 
-    static void defaults()
-    {
-        BallLeituraPrefs::intervaloMs = 500;
-        BallLeituraPrefs::leituras = 3;
-        BallLeituraPrefs::toleranciaG = 5;
-        BallLeituraPrefs::histereseG = 20;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -39,7 +32,7 @@ private slots:
         qputenv("QUILLO_APP_SUPPORT_DIR", m_dir.path().toUtf8());
     }
 
-    void init() { defaults(); }
+    void init() { scaletest::readingDefaults(); }
 
     void loadClamps_data()
     {
@@ -69,7 +62,7 @@ private slots:
         store(json);
         BallLeituraPrefs::leituras = BallLeituraPrefs::toleranciaG = BallLeituraPrefs::histereseG = 7;
         if (!QByteArray(QTest::currentDataTag()).startsWith("wrong"))
-            defaults();
+            scaletest::readingDefaults();
         platform::waitFor(BallLeituraPrefs::load());
         QCOMPARE((QList<int>{BallLeituraPrefs::intervaloMs, BallLeituraPrefs::leituras, BallLeituraPrefs::toleranciaG,
                              BallLeituraPrefs::histereseG}),

@@ -4,6 +4,7 @@
 // same; the weight feed hands each weight once, to the add-product weighing or to the live panel
 // of the scale settings opened over it, never to both and never twice.
 
+#include "../support/scale_reading_support.h"
 #include "ball/ball_prefs.h"
 #include "ball/pesagem_produto.h"
 #include "ball/peso_ao_vivo.h"
@@ -156,10 +157,7 @@ private slots:
     void init()
     {
         BallPrefs::ballOn = true;
-        BallLeituraPrefs::intervaloMs = 500;
-        BallLeituraPrefs::leituras = 3;
-        BallLeituraPrefs::toleranciaG = 5;
-        BallLeituraPrefs::histereseG = 20;
+        scaletest::readingDefaults();
         BizerbaBall::connected = false;
     }
 

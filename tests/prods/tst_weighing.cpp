@@ -5,6 +5,7 @@
 
 #include "prods_test_support.h"
 #include "isolated_store.h"
+#include "../support/scale_reading_support.h"
 
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
@@ -140,10 +141,7 @@ void TestWeighing::init()
     QCOMPARE(TaraRepository::getTaraPorProduto(QStringLiteral("31")), QStringLiteral("0,040"));
     openComanda(12, 4, QStringLiteral("5001"), 1);
     BallPrefs::ballOn = true;
-    BallLeituraPrefs::intervaloMs = 500;
-    BallLeituraPrefs::leituras = 3;
-    BallLeituraPrefs::toleranciaG = 5;
-    BallLeituraPrefs::histereseG = 20;
+    scaletest::readingDefaults();
     ballBlue = false;
     BizerbaBall::connected = false;
     OrderState::current().presetLabelQuantity(QString());

@@ -4,6 +4,7 @@
 // the Bizerba block with its error log.
 
 #include "ui_test_support.h"
+#include "../support/scale_reading_support.h"
 #include "../support/touchscreen.h"
 
 #include "BaseConfigs/host_config.h"
@@ -184,10 +185,7 @@ private slots:
         isBizerba = false;
         ballBlue = false;
         BallPrefs::ballOn = true;
-        BallLeituraPrefs::intervaloMs = 500;
-        BallLeituraPrefs::leituras = 3;
-        BallLeituraPrefs::toleranciaG = 5;
-        BallLeituraPrefs::histereseG = 20;
+        scaletest::readingDefaults();
         BizerbaBall::connected = false;
         QFile::remove(ballPath());
         m_sim = std::make_unique<ScaleSim>();
