@@ -65,7 +65,7 @@ void sendKitchenPrint(qint64 numComanda)
 {
     // Ownerless: the kitchen order of an opened comanda is sent whatever screen is shown by then.
     // Ownerless: the kitchen order of an opened comanda is sent whatever screen is shown by then.
-    platform::spawn([&] { return kitchenPrint(QString::number(numComanda)); });
+    platform::spawnEffect([&] { return kitchenPrint(QString::number(numComanda)); });
 }
 
 // The add-product screen for `product`, and what follows when it is popped back. The guard comes

@@ -291,7 +291,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; border-radius: 10px; }"));
     m_confirm = pictureButton(QStringLiteral("addProdConfirmar"), QStringLiteral("Confirmar"));
     connect(m_cancel, &QPushButton::clicked, this, &AddProd_Screen::cancel);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return _confirmar(); }); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return _confirmar(); }); });
     // The buttons fill their row's height.
     for (QPushButton *button : {m_cancel, m_confirm})
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -338,7 +338,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     AddProd_ScreenState::primeiraTecla = true;
     m_flow->abrir();
     redraw();
-    platform::spawn(this, [&] { return loadPresets(); });
+    platform::spawnForScreen(this, [&] { return loadPresets(); });
     relayout();
 }
 
@@ -558,7 +558,7 @@ void AddProd_Screen::_imprimirEtiqueta(const EtiquetaItem &etiqueta)
     if (!bar && window())
         bar = new platform::ui::MessageBarHost(window());
     // Ownerless: the label of an added item is printed even if the screen closes meanwhile.
-    platform::spawn([&] {
+    platform::spawnEffect([&] {
         return printLabel(bar, etiqueta.comanda, etiqueta.descricao, etiqueta.pesoKg, etiqueta.precoKg, etiqueta.taraKg,
                           etiqueta.total, etiqueta.obs);
     });

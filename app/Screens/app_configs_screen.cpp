@@ -169,16 +169,16 @@ AppConfigsScreen::AppConfigsScreen(bool avancado, QWidget *parent)
     // Each load reports on its own, in whatever order the answers come; they start once the page
     // is on its navigator, since a result for a page that is not shown is dropped.
     QMetaObject::invokeMethod(this, [this] {
-        platform::spawn(this, [&] { return _initPackageInfo(); });
-        platform::spawn(this, [&] { return loadLists(); });
+        platform::spawnForScreen(this, [&] { return _initPackageInfo(); });
+        platform::spawnForScreen(this, [&] { return loadLists(); });
         if (isBizerba) {
-            platform::spawn(this, [&] { return _loadSecondScreen(); });
-            platform::spawn(this, [&] { return _loadLabelLayout(); });
+            platform::spawnForScreen(this, [&] { return _loadSecondScreen(); });
+            platform::spawnForScreen(this, [&] { return _loadLabelLayout(); });
         }
     }, Qt::QueuedConnection);
     if (isBizerba) {
         // A monitor plugged in or pulled out while the page is open: offer what the host sees now.
-        auto reload = [this] { platform::spawn(this, [&] { return reloadMonitors(); }); };
+        auto reload = [this] { platform::spawnForScreen(this, [&] { return reloadMonitors(); }); };
         connect(qGuiApp, &QGuiApplication::screenAdded, this, reload);
         connect(qGuiApp, &QGuiApplication::screenRemoved, this, reload);
     }
@@ -244,7 +244,7 @@ QWidget *AppConfigsScreen::_buildDeviceSection()
     column->addWidget(config_layout::infoField(QStringLiteral("IP atual"), HostConfig::hostname));
     column->addWidget(config_layout::divider());
     column->addWidget(config_layout::switchRow(
-        QStringLiteral("É Bizerba?"), [this] { platform::spawn(this, [&] { return _confirmBizerbaMode(!isBizerba); }); }, isBizerba,
+        QStringLiteral("É Bizerba?"), [this] { platform::spawnForScreen(this, [&] { return _confirmBizerbaMode(!isBizerba); }); }, isBizerba,
         QStringLiteral("Ao alterar, o aplicativo recarrega no formato de tela e balança da Bizerba.")));
     return config_layout::sectionCard(contents, QStringLiteral("▣"), QStringLiteral("Dispositivo"));
 }
@@ -382,7 +382,7 @@ void AppConfigsScreen::_showNfcLinkDialog(QWidget *context)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), context, Routes::make<route::Nfe_comandas>())); });
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), context, Routes::make<route::Nfe_comandas>())); });
 }
 
 void AppConfigsScreen::openUpdatePage()
@@ -390,7 +390,7 @@ void AppConfigsScreen::openUpdatePage()
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make<route::UpdateAppPage>())); });
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make<route::UpdateAppPage>())); });
 }
 
 QCoro::Task<> AppConfigsScreen::_initPackageInfo()
@@ -495,7 +495,7 @@ QCoro::Task<> AppConfigsScreen::restart()
         PushClaim claim = Navigation::claimPush();
         if (claim) {
             QWidget *splash = installedSeams().makeSplash();
-            platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, splash)); });
+            platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, splash)); });
             co_return;
         }
         co_await platform::delay(100);
@@ -609,7 +609,7 @@ QWidget *AppConfigsScreen::_buildSecondScreenSection()
         auto *choose = new QPushButton(QStringLiteral("Escolher vídeo"));
         choose->setObjectName(QStringLiteral("chooseVideo"));
         choose->setFocusPolicy(Qt::NoFocus);
-        connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return chooseVideo(); }); });
+        connect(choose, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return chooseVideo(); }); });
         buttons->addWidget(choose);
         column->addLayout(buttons);
     }
@@ -629,12 +629,12 @@ QWidget *AppConfigsScreen::_buildEtiquetaSection()
     test->setEnabled(!m_printingLabel);
     connect(test, &QPushButton::clicked, this, [this] {
         if (!m_printingLabel)
-            platform::spawn(this, [&] { return printTestLabel(); });
+            platform::spawnForScreen(this, [&] { return printTestLabel(); });
     });
     auto *choose = new QPushButton(QStringLiteral("Escolher layout"));
     choose->setObjectName(QStringLiteral("chooseLayout"));
     choose->setFocusPolicy(Qt::NoFocus);
-    connect(choose, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return chooseLayout(); }); });
+    connect(choose, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return chooseLayout(); }); });
     buttons->addWidget(test);
     buttons->addWidget(choose);
     column->addLayout(buttons);
@@ -647,7 +647,7 @@ void AppConfigsScreen::changeSecondScreen(const std::function<void(SecondScreenP
         return;
     change(*m_second);
     redraw();
-    platform::spawn(this, [&] { return _saveSecondScreen(); });
+    platform::spawnForScreen(this, [&] { return _saveSecondScreen(); });
 }
 
 QCoro::Task<> AppConfigsScreen::_loadSecondScreen()

@@ -165,9 +165,9 @@ QWidget *Cmd_Screen::buildBody()
     panelColumn->addWidget(m_totals);
     column->addWidget(panel, 1);
 
-    connect(m_taxaButton, &QToolButton::clicked, this, [this] { platform::spawn(this, [&] { return toggleTaxa(); }); });
-    connect(m_printButton, &QToolButton::clicked, this, [this] { platform::spawn(this, [&] { return _printWithCurrentPrinter(); }); });
-    connect(m_chooseButton, &QToolButton::clicked, this, [this] { platform::spawn(this, [&] { return _showPrinterSelectDialog(); }); });
+    connect(m_taxaButton, &QToolButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return toggleTaxa(); }); });
+    connect(m_printButton, &QToolButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return _printWithCurrentPrinter(); }); });
+    connect(m_chooseButton, &QToolButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return _showPrinterSelectDialog(); }); });
     connect(m_view, &CmdItemsView::acaoClicked, this, [this](int row) { indFunc(row); });
     return body;
 }
@@ -316,7 +316,7 @@ QString Cmd_Screen::totalsText() const
 
 void Cmd_Screen::loadItens()
 {
-    platform::spawn(this, [&] { return loadInto(this, LocalCmd::numComanda); });
+    platform::spawnForScreen(this, [&] { return loadInto(this, LocalCmd::numComanda); });
 }
 
 QCoro::Task<> Cmd_Screen::loadInto(QPointer<Cmd_Screen> self, qint64 numComanda)
@@ -336,7 +336,7 @@ void Cmd_Screen::showConsumidos()
 {
     // The service takes its own copy; it sends nothing for another comanda than the open one.
     // Ownerless: the customer display follows the comanda even if this screen is left at once.
-    platform::spawn([&] { return SecondScreenService::showConsumidos(m_itens); });
+    platform::spawnEffect([&] { return SecondScreenService::showConsumidos(m_itens); });
 }
 
 QCoro::Task<> Cmd_Screen::toggleTaxa()
@@ -386,7 +386,7 @@ QCoro::Task<> Cmd_Screen::_printWithCurrentPrinter()
     switch (PrinterPrefs::_current) {
     case TipoImpressora::internaD2:
         // Ownerless: the receipt is printed even if the screen closes while it prints.
-        platform::spawn([&] { return ImpD2mini::impConf(copia); });
+        platform::spawnEffect([&] { return ImpD2mini::impConf(copia); });
         co_return;
     case TipoImpressora::externaUSB:
         title = QStringLiteral("Erro na impressão (USB Externa)");
@@ -507,7 +507,7 @@ void Cmd_Screen::indFunc(int row)
                                                  std::make_shared<AuthDialogContext>(dialog, this));
     m_auth = auth;
     m_authDialog = dialog;
-    platform::spawn(this, [&] { return runAutorizacao(this, auth, dialog); });
+    platform::spawnForScreen(this, [&] { return runAutorizacao(this, auth, dialog); });
 }
 
 QCoro::Task<> Cmd_Screen::runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, CmdAuthDialog *dialog)
@@ -526,11 +526,11 @@ QCoro::Task<> Cmd_Screen::runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, C
     // dismissed still tells the screen that its list is stale.
     connect(dialog, &CmdAuthDialog::confirmarTapped, dialog, [weak, self] {
         if (const Auth a = weak.lock(); a && self)
-            platform::spawn(self.data(), [&] { return a->confirmar(); });
+            platform::spawnForScreen(self.data(), [&] { return a->confirmar(); });
     });
     connect(dialog, &CmdAuthDialog::fingerprintTapped, dialog, [weak, self] {
         if (const Auth a = weak.lock(); a && self)
-            platform::spawn(self.data(), [&] { return a->digital(); });
+            platform::spawnForScreen(self.data(), [&] { return a->digital(); });
     });
     connect(dialog, &CmdAuthDialog::codTapped, dialog, [self, guard] { openKeyboard(self, guard, false); });
     connect(dialog, &CmdAuthDialog::senhaTapped, dialog, [self, guard] { openKeyboard(self, guard, true); });
@@ -552,7 +552,7 @@ void Cmd_Screen::reloadAfterRemoval(qint64 numComanda)
     m_itens.clear();
     ++m_loadGeneration;
     redraw();
-    platform::spawn(this, [&] { return loadInto(this, numComanda); });
+    platform::spawnForScreen(this, [&] { return loadInto(this, numComanda); });
 }
 
 void Cmd_Screen::openKeyboard(QPointer<Cmd_Screen> self, QPointer<CmdAuthDialog> dialog, bool senha)
@@ -579,7 +579,7 @@ void Cmd_Screen::onDialogScan(const std::weak_ptr<CmdRemovalFlow> &weak, QPointe
         platform::console(QStringLiteral("[Autorização] Leitura ignorada: ") + BadgeMask::mask(text));
         return;
     }
-    platform::spawn(dialog, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(dialog.data())); });
+    platform::spawnForScreen(dialog, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(dialog.data())); });
 }
 
 QCoro::Task<> Cmd_Screen::badgeAttempt(std::weak_ptr<CmdRemovalFlow> weak, QString code)

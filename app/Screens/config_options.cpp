@@ -171,7 +171,7 @@ void ConfigOptions::openRoute(const QString &route)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make(route))); });
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make(route))); });
 }
 
 void ConfigOptions::openGeneral(bool avancado)
@@ -179,5 +179,5 @@ void ConfigOptions::openGeneral(bool avancado)
     PushClaim claim = Navigation::claimPush();
     if (!claim)
         return;
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make(route::AppConfigsScreen{avancado}))); });
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, Routes::make(route::AppConfigsScreen{avancado}))); });
 }

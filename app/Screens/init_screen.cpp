@@ -46,8 +46,8 @@ InitScreen::InitScreen(QWidget *parent)
     // while the grid and the bars are made. Their answer comes through the event loop, so it
     // always finds the widgets in place; the customer window is still told first.
     // Ownerless: the customer display follows the terminal even if this screen is replaced at once.
-    platform::spawn([&] { return SecondScreenService::showVideo(); });
-    platform::spawn(this, [&] { return _loadComandas(); });
+    platform::spawnEffect([&] { return SecondScreenService::showVideo(); });
+    platform::spawnForScreen(this, [&] { return _loadComandas(); });
 
     auto *left = new QWidget;
     auto *leftColumn = new QVBoxLayout(left);
@@ -82,7 +82,7 @@ InitScreen::InitScreen(QWidget *parent)
         if (!self)
             return;
         if (auto record = self->m_model->at(index.row()))
-            platform::spawn(self, [&] { return self->_openComanda(record); });
+            platform::spawnForScreen(self, [&] { return self->_openComanda(record); });
     });
 
     OrderState::current().homeStarted();
@@ -156,6 +156,6 @@ QCoro::Task<> InitScreen::_navigateToProds(std::shared_ptr<const Comanda> record
         co_return;
     if (LocalCmd::numComanda >= 1)
         // Ownerless: the kitchen order is sent whatever screen is shown by then.
-        platform::spawn([&] { return sendKitchenPrint(QString::number(LocalCmd::numComanda)); });
+        platform::spawnEffect([&] { return sendKitchenPrint(QString::number(LocalCmd::numComanda)); });
     co_await self->_loadComandas();
 }

@@ -208,17 +208,17 @@ void MainScreen::build()
             if (!self)
                 return;
             if (picture == QLatin1String("home"))
-                platform::spawn(self, [&] { return self->inicio(); });
+                platform::spawnForScreen(self, [&] { return self->inicio(); });
             else if (picture == QLatin1String("user"))
-                platform::spawn(self, [&] { return self->funcionario(); });
+                platform::spawnForScreen(self, [&] { return self->funcionario(); });
             else if (picture == QLatin1String("consumidos"))
                 self->consumidos();
             else if (picture == QLatin1String("imp"))
-                platform::spawn(self, [&] { return self->impressao(); });
+                platform::spawnForScreen(self, [&] { return self->impressao(); });
             else if (picture == QLatin1String("config"))
                 self->ferramentas();
             else if (picture == QLatin1String("close"))
-                platform::spawn(self, [&] { return self->confirmClose(); });
+                platform::spawnForScreen(self, [&] { return self->confirmClose(); });
         });
     }
     column->addWidget(m_menuBar);
@@ -343,16 +343,16 @@ QCoro::Task<> MainScreen::inicio()
     const QString numComanda = QString::number(OrderState::current().inicio());
     if (numComanda.toInt() >= 1)
         // Ownerless: the kitchen order is sent whatever screen is shown by then.
-        platform::spawn([&] { return sendKitchenPrint(numComanda); });
+        platform::spawnEffect([&] { return sendKitchenPrint(numComanda); });
     // Ownerless: the customer display follows the terminal, whatever screen is shown by then.
-    platform::spawn([&] { return SecondScreenService::showVideo(); });
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, Routes::make<route::InitScreen>())); });
+    platform::spawnEffect([&] { return SecondScreenService::showVideo(); });
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePushAndRemoveUntil(std::move(claim), this, Routes::make<route::InitScreen>())); });
 }
 
 void MainScreen::consumidos()
 {
     if (LocalCmd::numComanda > 0) {
-        platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::Cmd_Screen>())); });
+        platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::Cmd_Screen>())); });
         return;
     }
     platform::ui::showDialog(this, noComandaDialog(this));
@@ -371,7 +371,7 @@ QCoro::Task<> MainScreen::impressao()
 
 void MainScreen::ferramentas()
 {
-    platform::spawn(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::ConfigOptions>())); });
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::ConfigOptions>())); });
 }
 
 QCoro::Task<> MainScreen::funcionario()
@@ -412,5 +412,5 @@ void MainScreen::onScan(const QString &text)
     if (modal)
         return;
     platform::console(QStringLiteral("[BarcodeListener] Leitura recebida main_screen: \"%1\" (modal=false)").arg(BadgeMask::mask(text)));
-    platform::spawn(this, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(this)); });
+    platform::spawnForScreen(this, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(this)); });
 }

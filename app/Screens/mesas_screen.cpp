@@ -104,11 +104,11 @@ Mesas_Screen::Mesas_Screen(QWidget *parent)
     m_stack->addWidget(m_grid);
     column->addWidget(m_stack, 1);
 
-    connect(m_logout, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return sair(); }); });
+    connect(m_logout, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return sair(); }); });
     connect(m_ok, &QPushButton::clicked, this, &Mesas_Screen::ok);
     connect(m_refresh, &QPushButton::clicked, this, &Mesas_Screen::recarregar);
 
-    platform::spawn(this, [&] { return load(); });
+    platform::spawnForScreen(this, [&] { return load(); });
     redraw();
     relayout();
 }

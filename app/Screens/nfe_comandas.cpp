@@ -203,11 +203,11 @@ Nfe_comandas::Nfe_comandas(QWidget *parent)
         if (m_field->text() != text)
             m_field->setText(text);
     });
-    connect(m_field, &QLineEdit::returnPressed, this, [this] { platform::spawn(this, [&] { return _vincularTag(); }); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { platform::spawnForScreen(this, [&] { return _vincularTag(); }); });
     auto *confirm = new QPushButton(QStringLiteral("CONFIRMAR E PRÓXIMO"));
     confirm->setObjectName(QStringLiteral("nfcConfirm"));
     confirm->setStyleSheet(QStringLiteral("QPushButton { background: #2E7D32; color: white; font-size: 20px; font-weight: bold; padding: 14px; border-radius: 8px; }"));
-    connect(confirm, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return _vincularTag(); }); });
+    connect(confirm, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return _vincularTag(); }); });
     column->addWidget(confirm);
     auto *discard = new QPushButton(QStringLiteral("Descartar / Ignorar"));
     discard->setObjectName(QStringLiteral("nfcDiscard"));
@@ -237,7 +237,7 @@ Nfe_comandas::~Nfe_comandas()
 {
     leituraAtiva = false;
     // Ownerless: it runs as the screen goes, to free the reader after it.
-    platform::spawn([&] { return [](std::shared_ptr<platform::nfc::NfcHandle> handle) -> QCoro::Task<> {
+    platform::spawnEffect([&] { return [](std::shared_ptr<platform::nfc::NfcHandle> handle) -> QCoro::Task<> {
         try {
             co_await handle->release();
         } catch (const std::exception &) {
@@ -260,7 +260,7 @@ void Nfe_comandas::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    platform::spawn(this, [&] { return _continuousNfcLoop(this, m_handle); });
+    platform::spawnForScreen(this, [&] { return _continuousNfcLoop(this, m_handle); });
 }
 
 void Nfe_comandas::redraw()
@@ -382,7 +382,7 @@ QCoro::Task<> Nfe_comandas::_vincularTag()
             NfcService::removeMapping(*other);
         }
         busy = busyBox();
-        platform::spawn(this, [&] { return [](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await shown; }(platform::ui::showDialog(this, busy, false)); });
+        platform::spawnForScreen(this, [&] { return [](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await shown; }(platform::ui::showDialog(this, busy, false)); });
 
         bool stored = false;
         const auto row = co_await NfcRemoteService::getComandaRfid(comanda);

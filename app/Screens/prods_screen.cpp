@@ -127,7 +127,7 @@ Prods_Screen::Prods_Screen(QWidget *parent)
 
     // When the screen starts.
     // Ownerless: the customer display follows the comanda even if this screen is left at once.
-    platform::spawn([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
+    platform::spawnEffect([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
     Prods_ScreenState::catSelected = std::make_shared<const Categorias>();
     // A change of the shown products (the keypad's filter) reopens product-code typing and
     // redraws; from the event loop and only while this screen is mounted, so the "Início" that
@@ -151,7 +151,7 @@ Prods_Screen::Prods_Screen(QWidget *parent)
         m_stripModel->setCategories(*CategoryRepository::cats);
     });
     m_stripModel->setCategories(*CategoryRepository::cats);
-    platform::spawn(this, [&] { return loadTables(); });
+    platform::spawnForScreen(this, [&] { return loadTables(); });
     redraw();
     relayout();
 }
@@ -183,7 +183,7 @@ QWidget *Prods_Screen::buildProducts()
         const auto *cell = m_stripModel->cell(m_strip->indexAt(at).row());
         presses->setHoldMillis(cell && cell->todos ? longPressMillis : 0);
     });
-    connect(presses, &platform::ui::touch::Presses::held, this, [this] { platform::spawn(this, [&] { return longPressTodos(); }); });
+    connect(presses, &platform::ui::touch::Presses::held, this, [this] { platform::spawnForScreen(this, [&] { return longPressTodos(); }); });
     connect(m_strip, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { tapCategory(index.row()); });
     column->addWidget(m_strip);
 
@@ -209,7 +209,7 @@ QWidget *Prods_Screen::buildProducts()
     QPointer<Prods_Screen> self = this;
     connect(m_grid, &QAbstractItemView::clicked, this, [self](const QModelIndex &index) {
         if (self)
-            platform::spawn(self, [&] { return self->tapProduct(index.row()); });
+            platform::spawnForScreen(self, [&] { return self->tapProduct(index.row()); });
     });
     column->addWidget(m_grid, 1);
     return page;
@@ -408,7 +408,7 @@ QCoro::Task<> Prods_Screen::longPressTodos()
     if (!self || !Navigation::mounted(self) || !end.popped())
         co_return;
     // Ownerless: the customer display follows the comanda even if this screen is left at once.
-    platform::spawn([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
+    platform::spawnEffect([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
     self->redraw();
 }
 
@@ -433,7 +433,7 @@ QCoro::Task<> Prods_Screen::tapProduct(int row)
 void Prods_Screen::backFromAddProd()
 {
     // Ownerless: the customer display follows the comanda even if this screen is left at once.
-    platform::spawn([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
+    platform::spawnEffect([&] { return SecondScreenService::showConsumidosForCurrentCmd(); });
     OrderState::current().productCodesAgainFromEmpty();
     redraw();
 }
@@ -544,7 +544,7 @@ void Prods_Screen::moveTo(int table)
 {
     // The number the header shows goes to the server, whatever was typed ("" or "5.").
     // Ownerless: a move the attendant asked for is a write; it completes even if the screen is left.
-    platform::spawn([&] { return sendMove(LocalCmd::numComanda, LocalCmd::documento, QString::number(table)); });
+    platform::spawnEffect([&] { return sendMove(LocalCmd::numComanda, LocalCmd::documento, QString::number(table)); });
 }
 
 QCoro::Task<> Prods_Screen::loadTables()

@@ -42,7 +42,7 @@ UpdateAppPage::UpdateAppPage(QWidget *parent)
     layout->addWidget(m_body, 1);
     redraw();
     // The first check starts once the page is on its navigator: a page not shown takes no result.
-    QMetaObject::invokeMethod(this, [this] { platform::spawn(this, [&] { return _checkVersions(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { platform::spawnForScreen(this, [&] { return _checkVersions(); }); }, Qt::QueuedConnection);
 }
 
 QWidget *UpdateAppPage::_versionInfo(const QString &caption, const QString &version, const QString &name)
@@ -115,7 +115,7 @@ void UpdateAppPage::redraw()
     again->setFocusPolicy(Qt::NoFocus);
     again->setFlat(true);
     again->setStyleSheet(QStringLiteral("QPushButton { color: #1976d2; font-size: 15px; border: none; padding: 8px; }"));
-    connect(again, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return _checkVersions(); }); });
+    connect(again, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return _checkVersions(); }); });
     column->addWidget(again, 0, Qt::AlignCenter);
     column->addStretch(1);
 }

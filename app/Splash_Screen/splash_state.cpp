@@ -37,17 +37,17 @@ void SplashScreenState::start()
                                   + platform::errorTrace(error));
         });
     }
-    platform::spawn(this, [&] { return _executar(); });
+    platform::spawnForScreen(this, [&] { return _executar(); });
 }
 
 void SplashScreenState::tentarNovamente()
 {
-    platform::spawn(this, [&] { return _executar(false); });
+    platform::spawnForScreen(this, [&] { return _executar(false); });
 }
 
 void SplashScreenState::tentarDeNovo()
 {
-    platform::spawn(this, [&] { return _executar(true); });
+    platform::spawnForScreen(this, [&] { return _executar(true); });
 }
 
 bool SplashScreenState::mounted() const

@@ -226,7 +226,7 @@ QCoro::Task<> SplashScreenState::_conectaBalanca()
     }
     if (ballBlue) {
         // The Bluetooth connection reports its own outcome in a dialog; start-up does not wait.
-        platform::spawn(this, [&] { return BlueBall::connect(HostConfig::balancaMac, this); });
+        platform::spawnForScreen(this, [&] { return BlueBall::connect(HostConfig::balancaMac, this); });
         co_return;
     }
     const std::optional<BallSalva> salva = lerBallSalva();

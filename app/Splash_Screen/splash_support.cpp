@@ -20,7 +20,7 @@ QCoro::Task<> awaitPush(QCoro::Task<QVariant> push)
 
 void pushHome(QWidget *context)
 {
-    platform::spawn(context, [&] { return awaitPush(Navigation::slidePushUnguarded(context, Routes::make<route::InitScreen>())); });
+    platform::spawnForScreen(context, [&] { return awaitPush(Navigation::slidePushUnguarded(context, Routes::make<route::InitScreen>())); });
 }
 
 void showMessageBar(QWidget *context, const QString &text, qint64 millis)

@@ -212,7 +212,7 @@ void Keyboard::tap(const QString &key)
         typeQuantity(key);
     } else if (LocalCmd::cmdAberta) {
         if (key == kEnter) {
-            platform::spawn(this, [&] { return enterProduct(); });
+            platform::spawnForScreen(this, [&] { return enterProduct(); });
             refresh();
             return;
         }
@@ -226,7 +226,7 @@ void Keyboard::tap(const QString &key)
         changeList(code.text());
     } else {
         if (key == kEnter) {
-            platform::spawn(this, [&] { return enterComanda(); });
+            platform::spawnForScreen(this, [&] { return enterComanda(); });
             refresh();
             return;
         }
@@ -252,7 +252,7 @@ void Keyboard::showBloqueNotice()
 {
     QPointer<QWidget> notice = Modals::msg(this, QStringLiteral("Utilize o leitor para informar a comanda"));
     platform::ui::showDialog(this, notice);
-    platform::spawn(notice, [&] { return closeNoticeLater(notice); });
+    platform::spawnForScreen(notice, [&] { return closeNoticeLater(notice); });
 }
 
 QCoro::Task<> Keyboard::enterComanda()

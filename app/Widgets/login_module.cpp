@@ -94,7 +94,7 @@ void showMessage(const State &state, const QString &title)
         if (over)
             co_await platform::ui::showDialog(over.data(), platform::ui::makeTitleDialog(text));
     };
-    platform::spawn(state->dialog, [&] { return message(state->dialog, title); });
+    platform::spawnForScreen(state->dialog, [&] { return message(state->dialog, title); });
 }
 
 // Closes the dialog itself, with whatever the keyboard sheet or a message put over it.
@@ -218,7 +218,7 @@ void confirm(const State &state)
     const QString text = state->code.text().toUpper().trimmed();
     if (text.startsWith(u'V') || text.startsWith(u'C')) {
         if (const auto hook = LoginModule::onBarcode)
-            platform::spawn(state->dialog, [&] { return (*hook)(text); });
+            platform::spawnForScreen(state->dialog, [&] { return (*hook)(text); });
         return;
     }
     validaFunc(state);
@@ -325,7 +325,7 @@ QWidget *buildDialog(const State &state, QWidget *context)
     }));
     QObject::connect(finger, &QAction::triggered, box, withState([](const State &s) {
         if (s->open())
-            platform::spawn(s->dialog, [&] { return fingerprint(s); });
+            platform::spawnForScreen(s->dialog, [&] { return fingerprint(s); });
     }));
     field->installEventFilter(new TapFilter(field, withState([](const State &s) { openKeyboard(s); })));
     // A dialog taken away with its navigator completes only later, from the event loop: its

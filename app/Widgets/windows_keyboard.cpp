@@ -110,5 +110,5 @@ void WindowsKeyboard::windowsKey(platform::TextController &controller, QWidget *
     keyboard->setObjectName(QStringLiteral("onscreenKeyboard"));
     layout->addWidget(keyboard, 0, Qt::AlignVCenter);
 
-    platform::spawn(context, [&] { return openSheet(QPointer<QWidget>(context), sheet); });
+    platform::spawnForScreen(context, [&] { return openSheet(QPointer<QWidget>(context), sheet); });
 }

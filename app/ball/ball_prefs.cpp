@@ -3,6 +3,7 @@
 #include "platform/preferences.h"
 
 #include <algorithm>
+#include "platform/async.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ QCoro::Task<> BallPrefs::load()
 
 QCoro::Task<> BallPrefs::save(bool on)
 {
+    platform::checkEffect(QStringLiteral("ballOn"));
     ballOn = on;
     platform::Preferences::instance().setBool(keyBallOn, on);
     co_return;
@@ -69,6 +71,7 @@ QCoro::Task<> BallLeituraPrefs::load()
 
 QCoro::Task<> BallLeituraPrefs::save(BallLeituraParams params)
 {
+    platform::checkEffect(QStringLiteral("Os parâmetros de leitura"));
     const BallLeituraParams valores = clamped(params);
     histereseG = valores.histereseG;
     intervaloMs = valores.intervaloMs;

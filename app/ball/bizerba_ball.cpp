@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 #include <limits>
+#include "platform/async.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ QCoro::Task<> BizerbaBall::ensureConnected()
 
 QCoro::Task<bool> BizerbaBall::connectTo()
 {
+    platform::checkEffect(QStringLiteral("A conexão da balança Bizerba"));
     std::exception_ptr failure;
     try {
         co_await BizerbaChannel::invoke(QStringLiteral("scaleConnect"));

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/context.h"
 #include "platform/errors.h"
+#include "platform/async.h"
 
 bool BlueBall::conectado()
 {
@@ -38,6 +39,7 @@ void BlueBall::soltarLink()
 
 QCoro::Task<> BlueBall::connect(QString address, platform::ScreenContext *context)
 {
+    platform::checkEffect(QStringLiteral("A conexão bluetooth"));
     // The screen may go away while the link opens (a start-up re-run replaces it): hold its
     // lifetime, not the pointer.
     const std::weak_ptr<const void> vida = context ? context->lifetime() : std::weak_ptr<const void>();

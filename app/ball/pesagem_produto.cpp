@@ -210,7 +210,7 @@ void PesagemProduto::enviar(bool tara, const std::optional<QString> &preco, bool
     const QPointer<Scale> balanca = &balancaEmUso();
     // Ownerless: an exchange with the scale is finished even when the weighing ends, so that the
     // scale is never left between a tare and its price.
-    platform::spawn([&] { return enviarNaBalanca(balanca, m_ocupada, textoTara, preco, pedido); });
+    platform::spawnEffect([&] { return enviarNaBalanca(balanca, m_ocupada, textoTara, preco, pedido); });
 }
 
 void PesagemProduto::_enviarBalanca(bool enqPrimeiro)
@@ -366,5 +366,5 @@ void PesagemProduto::encerrar()
         return;
     const QPointer<Scale> balanca = &balancaEmUso();
     // Ownerless: zeroing the scale is what leaving the weighing does; it outlives the screen.
-    platform::spawn([&] { return zerar(balanca); });
+    platform::spawnEffect([&] { return zerar(balanca); });
 }

@@ -71,7 +71,7 @@ void WeightFeed::request(const void *who, Scale &scale)
     if (!weighing(who))
         return;
     // Ownerless and at once for a stream scale; the Bizerba scale's answer comes through the host.
-    platform::spawn([&] { return scale.requestWeight(); });
+    platform::spawnEffect([&] { return scale.requestWeight(); });
 }
 
 Scale &Scales::emUso()

@@ -57,6 +57,7 @@ bool SerialBall::escrever(const QByteArray &bytes)
 
 QCoro::Task<bool> SerialBall::connectTo(QString name)
 {
+    platform::checkEffect(QStringLiteral("A conexão serial"));
     co_await disconnect();
     try {
         auto *porta = new QSerialPort;
@@ -81,7 +82,7 @@ QCoro::Task<bool> SerialBall::connectTo(QString name)
         announceConnection(tipo, true);
         escrever(scale_frames::serialPedido());
         // Ownerless: the port's reader belongs to the scale link, not to a screen; it ends with the port.
-        platform::spawn([&] { return readLoop(port); });
+        platform::spawnEffect([&] { return readLoop(port); });
         co_return true;
     } catch (const std::exception &error) {
         platform::console(QStringLiteral("Error on Windows: ") + QString::fromUtf8(error.what()));

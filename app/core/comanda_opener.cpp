@@ -7,6 +7,7 @@
 #include "core/repositories/cmd_repository.h"
 #include "core/order_routes.h"
 #include "platform/push_guard.h"
+#include "platform/async.h"
 
 namespace ComandaOpener {
 
@@ -26,6 +27,7 @@ std::shared_ptr<const Comanda> openRecord(qint64 numero)
 
 QCoro::Task<Result> open(Request request, std::shared_ptr<platform::ModalContext> context)
 {
+    platform::checkEffect(QStringLiteral("A abertura da comanda"));
     Result result;
     if (!context || !context->mounted()) {
         result.outcome = Outcome::Gone;

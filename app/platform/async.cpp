@@ -3,6 +3,7 @@
 #include "platform/console.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <QMetaObject>
 #include <unordered_set>
 #include <utility>
@@ -152,6 +153,25 @@ void CancelScope::throwIfEnded()
         throw TaskEnded();
 }
 
+bool CancelScope::currentIsScreenTask()
+{
+    for (std::shared_ptr<CancelScope> scope = currentScope(); scope; scope = scope->m_parent.lock()) {
+        if (scope->m_screenTask)
+            return true;
+    }
+    return false;
+}
+
+void checkEffect(const QString &what)
+{
+    if (!CancelScope::currentIsScreenTask())
+        return;
+    console(QStringLiteral("[async] %1 começou dentro de uma tarefa de tela e terminaria com ela").arg(what));
+    static const bool abortOnIt = qEnvironmentVariable("QUILLO_EFFECT_CHECK") == QLatin1String("abort");
+    if (abortOnIt)
+        std::abort();
+}
+
 void CancelScope::cancel(std::exception_ptr reason)
 {
     if (m_reason)
@@ -230,6 +250,11 @@ QCoro::Task<> delay(qint64 millis)
 }
 
 namespace detail {
+
+void reportAbandonedEffect(std::exception_ptr error)
+{
+    GuardedZone::reportToConsole(error);
+}
 
 Detached quitWhenSet(Event &event, QEventLoop &loop)
 {

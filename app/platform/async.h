@@ -88,9 +88,16 @@ public:
     // Stops following the scope it was made in (its limit is over).
     void detach();
 
+    // The scope of a screen's task (spawnForScreen): ends with its screen.
+    void markScreenTask() { m_screenTask = true; }
+    // True when the running code belongs to a screen's task: its scope, or one it was made in, is
+    // a screen task's.
+    static bool currentIsScreenTask();
+
 private:
     std::exception_ptr m_reason;
     bool m_ended = false;
+    bool m_screenTask = false;
     std::map<quint64, std::function<void()>> m_hooks;
     quint64 m_nextHook = 1;
     std::weak_ptr<CancelScope> m_parent;
@@ -255,6 +262,82 @@ QCoro::Task<T> resumeInScope(QCoro::Task<T> task)
     auto outcome = std::make_shared<detail::Outcome<T>>();
     detail::forwardInto<T>(std::move(task), outcome);
     co_await outcome->event;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*outcome->value);
+}
+
+// Called where an effect starts (a write to the store server, a print or a label, a device
+// connection, the hook that opens a comanda or removes an item). Started inside a screen's task,
+// the effect would end with the screen: that is a fault of its caller, which should start it
+// through spawnEffect or effect(). It is told on the console ("[async] <what> ... tela"); with
+// QUILLO_EFFECT_CHECK=abort in the environment, as the tests run, the process stops there.
+void checkEffect(const QString &what);
+
+namespace detail {
+
+template<typename T>
+struct EffectOutcome : Outcome<T>
+{
+    // The screen's task that awaited it ended first: nobody takes the result.
+    bool abandoned = false;
+};
+
+void reportAbandonedEffect(std::exception_ptr error);
+
+template<typename T>
+Detached runEffect(QCoro::Task<T> task, std::shared_ptr<EffectOutcome<T>> outcome, std::shared_ptr<void> keepAlive)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+            outcome->value = true;
+        } else {
+            outcome->value = co_await task;
+        }
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->finished = true;
+    keepAlive.reset();
+    if (outcome->abandoned) {
+        if (outcome->error)
+            reportAbandonedEffect(outcome->error);
+        co_return;
+    }
+    outcome->event.set();
+}
+
+} // namespace detail
+
+// Runs `make()` as an effect (see platform/guarded_zone.h) and waits for its result: the effect
+// is made outside every cancellation scope and runs to its end, while the awaiting task, a
+// screen's, may end meanwhile; then the result is dropped, and a failure goes to the console
+// line. So a screen writes, prints or connects in reading order, and only what follows the await,
+// its answer, ends with the screen. `make` is kept alive until the effect has ended.
+template<typename T>
+QCoro::Task<T> effect(QCoro::Task<T> task) = delete;
+template<typename Make>
+    requires std::invocable<Make &>
+std::invoke_result_t<Make &> effect(Make make)
+{
+    using T = typename detail::TaskValue<std::invoke_result_t<Make &>>::type;
+    auto outcome = std::make_shared<detail::EffectOutcome<T>>();
+    {
+        auto kept = std::make_shared<Make>(std::move(make));
+        CancelScope::Enter outside(nullptr);
+        detail::runEffect<T>((*kept)(), outcome, kept);
+    }
+    try {
+        co_await outcome->event;
+    } catch (const TaskEnded &) {
+        outcome->abandoned = true;
+        // It may have ended already, its answer waiting on the loop's next turn.
+        if (outcome->finished && outcome->error)
+            detail::reportAbandonedEffect(outcome->error);
+        throw;
+    }
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     if constexpr (!std::is_void_v<T>)

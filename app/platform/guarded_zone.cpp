@@ -170,16 +170,16 @@ void spawnOwnerless(std::function<QCoro::Task<>()> start)
     runSpawned(std::move(task), QPointer<QObject>(), false, g_scopeZone, {}, {}, std::move(start));
 }
 
-void spawnOwned(QObject *owner, std::function<QCoro::Task<>()> start)
+namespace {
+
+void spawnEndedWith(QObject *owner, std::function<QCoro::Task<>()> start, bool forScreen)
 {
-    if (!owner) {
-        spawnOwnerless(std::move(start));
-        return;
-    }
     GuardedZone *zone = GuardedZone::of(owner);
     // A scope of its own, in no other: the task lives as long as its owner, whatever ends the
     // code that started it (its own task, a time limit around it).
     auto life = std::make_shared<CancelScope>();
+    if (forScreen)
+        life->markScreenTask();
     std::weak_ptr<CancelScope> weakLife = life;
     auto ownerGone = QObject::connect(owner, &QObject::destroyed, [weakLife] {
         if (const auto scope = weakLife.lock())
@@ -191,6 +191,31 @@ void spawnOwned(QObject *owner, std::function<QCoro::Task<>()> start)
         task = start();
     }
     runSpawned(std::move(task), QPointer<QObject>(owner), true, zone ? zone->id() : 0, life, ownerGone, std::move(start));
+}
+
+} // namespace
+
+void spawnOwned(QObject *owner, std::function<QCoro::Task<>()> start)
+{
+    if (!owner) {
+        spawnOwnerless(std::move(start));
+        return;
+    }
+    spawnEndedWith(owner, std::move(start), true);
+}
+
+void spawnKept(QObject *keeper, std::function<QCoro::Task<>()> start)
+{
+    if (keeper && keeper->isWidgetType()) {
+        console(QStringLiteral("[async] Um efeito não pode terminar com uma tela (%1): segue sem dono")
+                    .arg(QString::fromLatin1(keeper->metaObject()->className())));
+        keeper = nullptr;
+    }
+    if (!keeper) {
+        spawnOwnerless(std::move(start));
+        return;
+    }
+    spawnEndedWith(keeper, std::move(start), false);
 }
 
 } // namespace detail

@@ -1,13 +1,31 @@
 #pragma once
-// Fire-and-forget tasks: the life of each, and where errors that escape it go.
+// Fire-and-forget tasks: the two kinds of work a task can be, the life of each, and where errors
+// that escape it go.
 //
-// A task is started with spawn(owner, make). Its owner is an object of the screen that started it
-// (the screen itself, a button of it, its runner), and the task lives no longer than its owner:
-// `make` is called inside a cancellation scope of the task's own (platform/async.h), inside no
-// other, ended when the owner is destroyed, so the task's open requests are aborted and its next await resumes it
-// with TaskEnded instead of going on. Nothing the task does after an await runs once its owner is
-// gone, and no handler hears of it. A task that needs a screen names the screen (or a part of it)
-// as its owner; then no check after an await is needed.
+// The rule. A screen owns its reads and what it shows: nobody needs them once it is gone, so they
+// end with it (their requests aborted). An effect is work whose result lives outside the screen
+// that started it: a write to the store server, a print or a label, a device connection, a scan
+// or a hook that opens a comanda or removes an item. It belongs to something that outlives the
+// screen (nothing, the app context, the scales), runs to its end whatever the user taps, and
+// hands its answer to the screen only while that screen is still shown. So there are two ways to
+// start a task, and a line says which one it is:
+//
+//   spawnForScreen(screen, make)  the screen's own reads and presentation; ends with `screen`.
+//   spawnEffect(make)             an effect; runs to its end. (spawnEffect(keeper, make): ends
+//                                 with `keeper`, which can never be a widget.)
+//   co_await effect(make)         inside a screen's task (platform/async.h): `make` runs as an
+//                                 effect; the screen's task gets its result only while it lives.
+//
+// The start of every effect calls checkEffect (platform/async.h), which tells, and in the tests
+// fails, when an effect is started inside a screen's task.
+//
+// spawnForScreen(owner, make). Its owner is an object of the screen that started it (the screen
+// itself, a button of it, its runner), and the task lives no longer than its owner: `make` is
+// called inside a cancellation scope of the task's own (platform/async.h), inside no other, ended
+// when the owner is destroyed, so the task's open requests are aborted and its next await resumes
+// it with TaskEnded instead of going on. Nothing the task does after an await runs once its owner
+// is gone, and no handler hears of it. A task that needs a screen names the screen (or a part of
+// it) as its owner; then no check after an await is needed.
 //
 // When the task fails, the failure goes to the nearest zone anchored on the owner or on one of
 // its parents, which for widgets is the widget tree, the same walk the navigator makes to find a
@@ -23,13 +41,11 @@
 //     from its handler (over itself, through its WidgetContext); others keep the console line.
 // A zone goes away with its anchor.
 //
-// spawn(make) without an owner is the exception: for work that must outlive the screen that
-// starts it (a kitchen print sent as the screen closes, a reader's endless loop owned by a
-// service). Each such call says why. The task is made outside every cancellation scope, so
-// neither the end of the task that starts it nor a time limit around that one stops it. Its
-// failure reaches the zone of an enclosing GuardedZone::Scope (code that runs inside a zone's own
-// work, such as a start-up step starting something it does not wait for), else the console line.
-// It never picks a zone merely because that zone is alive.
+// spawnEffect(make) is made outside every cancellation scope, so neither the end of the task
+// that starts it nor a time limit around that one stops it. Its failure reaches the zone of an
+// enclosing GuardedZone::Scope (code that runs inside a zone's own work, such as a start-up step
+// starting something it does not wait for), else the console line. It never picks a zone merely
+// because that zone is alive.
 
 #include <QCoroTask>
 #include <QObject>
@@ -39,6 +55,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
+
+class QWidget;
 
 namespace platform {
 
@@ -95,6 +114,7 @@ private:
 namespace detail {
 void spawnOwned(QObject *owner, std::function<QCoro::Task<>()> start);
 void spawnOwnerless(std::function<QCoro::Task<>()> start);
+void spawnKept(QObject *keeper, std::function<QCoro::Task<>()> start);
 
 template<typename Make>
 std::function<QCoro::Task<>()> keptStart(Make make)
@@ -107,29 +127,43 @@ std::function<QCoro::Task<>()> keptStart(Make make)
 template<typename Make>
 concept TaskMaker = std::invocable<Make &> && std::same_as<std::invoke_result_t<Make &>, QCoro::Task<>>;
 
-// Starts the task `make()` gives, inside the task's own scope, without waiting for it; the task
-// ends when `owner` is destroyed (see above), and a failure escaping it goes to the zone of
-// `owner`. `make` is called once, at once; it is kept until the task has ended, so a lambda's
-// captures stay valid. A null owner makes it the ownerless form below.
+// Starts a screen's own read or presentation, the task `make()` gives, inside the task's own
+// scope, without waiting for it; the task ends when `screen` is destroyed (see above), and a
+// failure escaping it goes to the zone of `screen`. `make` is called once, at once; it is kept
+// until the task has ended, so a lambda's captures stay valid. An effect must not be started this
+// way (checkEffect tells).
 template<TaskMaker Make>
-void spawn(QObject *owner, Make make)
+void spawnForScreen(QObject *screen, Make make)
 {
-    detail::spawnOwned(owner, detail::keptStart(std::move(make)));
+    detail::spawnOwned(screen, detail::keptStart(std::move(make)));
 }
 
-// Starts the task `make()` gives without an owner, outside every cancellation scope: its failure
-// reaches the innermost live GuardedZone::Scope, else the console line. Nothing ends it: it runs
-// to its end.
+// Starts an effect, the task `make()` gives, outside every cancellation scope: nothing ends it, it
+// runs to its end. Its failure reaches the innermost live GuardedZone::Scope, else the console
+// line. Code after its awaits that shows something checks that its screen is still there (a
+// QPointer); or the screen awaits the effect through effect() and shows the answer itself.
 template<TaskMaker Make>
-void spawn(Make make)
+void spawnEffect(Make make)
 {
     detail::spawnOwnerless(detail::keptStart(std::move(make)));
 }
 
+// The same, ended with `keeper`: an object that outlives every screen (the app context, the
+// scales, a reader's service), for effects that mean nothing once their keeper is gone. A widget
+// is no keeper: that would tie the effect to a screen again, which the compiler refuses where it
+// sees the type and the call refuses (running the effect unkept, with a console line) where it
+// does not.
+template<typename Keeper, TaskMaker Make>
+void spawnEffect(Keeper *keeper, Make make)
+{
+    static_assert(!std::is_base_of_v<QWidget, Keeper>, "an effect is never kept by a widget");
+    detail::spawnKept(keeper, detail::keptStart(std::move(make)));
+}
+
 // There is deliberately no form that takes a task already started: such a task made its first
 // await in the scope of its caller, so its owner's death could neither abort that request nor
-// stop the task when it resumes, and an ownerless one would still end with its caller's task.
-void spawn(QObject *owner, QCoro::Task<> task) = delete;
-void spawn(QCoro::Task<> task) = delete;
+// stop the task when it resumes, and an unkept one would still end with its caller's task.
+void spawnForScreen(QObject *owner, QCoro::Task<> task) = delete;
+void spawnEffect(QCoro::Task<> task) = delete;
 
 } // namespace platform

@@ -278,7 +278,7 @@ SecondScreenPage::SecondScreenPage(platform::AppContext *context, QWidget *paren
             if (self)
                 self->applyState(call.method, call.arguments);
         });
-        platform::spawn(this, [&] { return askReady(self, *m_channel); });
+        platform::spawnForScreen(this, [&] { return askReady(self, *m_channel); });
     }
 }
 

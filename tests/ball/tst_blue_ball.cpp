@@ -150,7 +150,7 @@ private slots:
         FakeBluetooth fake;
         fake.delayMs = 500;
         auto tela = std::make_unique<Tela>(m_dialogos);
-        platform::spawn([&] { return BlueBall::connect(QStringLiteral("AA"), tela.get()); });
+        platform::spawnEffect([&] { return BlueBall::connect(QStringLiteral("AA"), tela.get()); });
         tela.reset(); // a start-up re-run replaced the screen
         m_clock.advance(500);
         QTRY_VERIFY(BlueBall::conectado());
@@ -161,7 +161,7 @@ private slots:
         fake.failure = QStringLiteral("sem resposta");
         Tela escondida(m_dialogos);
         escondida.mostrada = false;
-        platform::spawn([&] { return BlueBall::connect(QStringLiteral("AA"), &escondida); });
+        platform::spawnEffect([&] { return BlueBall::connect(QStringLiteral("AA"), &escondida); });
         m_clock.advance(500);
         QTRY_VERIFY(console.anyContains(QStringLiteral("sem resposta")));
         QVERIFY(m_dialogos.isEmpty());

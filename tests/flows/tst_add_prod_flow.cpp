@@ -155,7 +155,7 @@ void TestAddProdFlow::insertCarriesTheEntry()
     flow->setLeitorQuantidade([] { return QStringLiteral("3"); });
     m_quantidade.setText(QStringLiteral("9"));
     QSignalSpy loaded(flow.get(), &AddProdFlow::presetsLoaded);
-    platform::spawn(flow.get(), [&] { return flow->loadPresets(); });
+    platform::spawnForScreen(flow.get(), [&] { return flow->loadPresets(); });
     QVERIFY(loaded.wait(5000));
     QStringList presets;
     for (const auto &obs : flow->obsDepartamento())

@@ -1,4 +1,5 @@
 #include "platform/async.h"
+#include "platform/console.h"
 #include "platform/manual_clock.h"
 
 #include <QCoroTask>
@@ -111,7 +112,7 @@ private slots:
         QObject screen;
         {
             GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
-            spawn(&screen, [&] { return failWhen(ready); });
+            spawnForScreen(&screen, [&] { return failWhen(ready); });
         }
         // The zone is gone before the failure: it must be logged, not delivered to a dead handler.
         ready.set();
@@ -120,7 +121,7 @@ private slots:
 
         Event second;
         GuardedZone zone(&screen, [&](std::exception_ptr error) { caught = errorText(error); });
-        spawn(&screen, [&] { return failWhen(second); });
+        spawnForScreen(&screen, [&] { return failWhen(second); });
         second.set();
         QTRY_COMPARE(caught, QStringLiteral("Exception: falhou depois"));
     }
@@ -178,6 +179,111 @@ private slots:
         QCOMPARE(resumed, 0);
         QCOMPARE(ended, 1);
         QVERIFY(task.isReady());
+    }
+
+    // An effect awaited from a screen's task runs to its end when the screen goes; only the
+    // screen's part, what follows the await, is dropped. A screen's own read ends with it.
+    void anEffectOutlivesTheScreenThatAwaitsIt()
+    {
+        Event answered;
+        bool written = false;
+        bool shown = false;
+        bool readOn = false;
+        auto screen = std::make_unique<QObject>();
+        auto write = [](Event &answered, bool &written) -> QCoro::Task<int> {
+            co_await answered;
+            written = true;
+            co_return 777;
+        };
+        auto save = [](Event &answered, bool &written, bool &shown, auto write) -> QCoro::Task<> {
+            const int result = co_await effect([&answered, &written, write] { return write(answered, written); });
+            shown = result == 777;
+        };
+        auto read = [](Event &answered, bool &readOn) -> QCoro::Task<> {
+            co_await answered;
+            readOn = true;
+        };
+        spawnForScreen(screen.get(), [&] { return save(answered, written, shown, write); });
+        spawnForScreen(screen.get(), [&] { return read(answered, readOn); });
+        screen.reset();
+        QCoreApplication::processEvents();
+        answered.set();
+        QTRY_VERIFY(written);
+        QCoreApplication::processEvents();
+        QVERIFY(!shown);
+        QVERIFY(!readOn);
+    }
+
+    // While the screen lives, its task gets the effect's result, or its failure.
+    void aLiveScreenGetsTheEffectsAnswer_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("result") << false;
+        QTest::newRow("failure") << true;
+    }
+    void aLiveScreenGetsTheEffectsAnswer()
+    {
+        QFETCH(bool, fails);
+        Event answered;
+        QString seen;
+        QObject screen;
+        auto write = [](Event &answered, bool fails) -> QCoro::Task<QString> {
+            co_await answered;
+            if (fails)
+                throw AppError(QStringLiteral("recusado"));
+            co_return QStringLiteral("777");
+        };
+        auto save = [](Event &answered, bool fails, QString &seen, auto write) -> QCoro::Task<> {
+            try {
+                seen = co_await effect([&answered, fails, write] { return write(answered, fails); });
+            } catch (const AppError &error) {
+                seen = error.message();
+            }
+        };
+        spawnForScreen(&screen, [&] { return save(answered, fails, seen, write); });
+        answered.set();
+        QTRY_COMPARE(seen, fails ? QStringLiteral("recusado") : QStringLiteral("777"));
+    }
+
+    // A failure nobody is left to hear goes to the console, not into the void.
+    void anAbandonedEffectsFailureIsLogged()
+    {
+        ConsoleCapture capture;
+        Event answered;
+        auto screen = std::make_unique<QObject>();
+        auto write = [](Event &answered) -> QCoro::Task<> {
+            co_await answered;
+            throw AppError(QStringLiteral("servidor recusou"));
+        };
+        auto save = [](Event &answered, auto write) -> QCoro::Task<> { co_await effect([&answered, write] { return write(answered); }); };
+        spawnForScreen(screen.get(), [&] { return save(answered, write); });
+        screen.reset();
+        answered.set();
+        QTRY_VERIFY(capture.anyContains(QStringLiteral("servidor recusou")));
+    }
+
+    // Where the running code belongs: the check every effect makes as it starts.
+    void effectsAreToldApartFromScreenTasks()
+    {
+        QObject screen;
+        QObject keeper;
+        QList<bool> seen;
+        auto probe = [](QList<bool> &seen) -> QCoro::Task<> {
+            seen << CancelScope::currentIsScreenTask();
+            co_return;
+        };
+        auto limited = [](QList<bool> &seen, auto probe) -> QCoro::Task<> {
+            co_await withTimeout([&seen, probe] { return probe(seen); }, 1000);
+        };
+        auto awaiting = [](QList<bool> &seen, auto probe) -> QCoro::Task<> {
+            co_await effect([&seen, probe] { return probe(seen); });
+        };
+        spawnForScreen(&screen, [&] { return probe(seen); });
+        spawnForScreen(&screen, [&] { return limited(seen, probe); });
+        spawnForScreen(&screen, [&] { return awaiting(seen, probe); });
+        spawnEffect([&] { return probe(seen); });
+        spawnEffect(&keeper, [&] { return probe(seen); });
+        QTRY_COMPARE(seen, (QList<bool>{true, true, false, false, false}));
     }
 
     void timersFireInDueOrderAndRepeat()

@@ -208,7 +208,7 @@ private slots:
         const int hungCount = 4 * kBound;
         for (int i = 0; i < hungCount; ++i) {
             auto screen = std::make_unique<QObject>();
-            spawn(screen.get(), [&] { return swallow(client.get(server.url(), {})); });
+            spawnForScreen(screen.get(), [&] { return swallow(client.get(server.url(), {})); });
             QTRY_COMPARE(server.requests(), i + 1);
         }
         QTRY_COMPARE(client.inFlight(), 0);
@@ -241,7 +241,7 @@ private slots:
             owners.push_back(std::make_unique<QObject>());
             QUrl url = server.url();
             url.setQuery(QStringLiteral("n=%1").arg(i));
-            spawn(owners.back().get(), [&, url] { return run(client, url, answered, failed); });
+            spawnForScreen(owners.back().get(), [&, url] { return run(client, url, answered, failed); });
         }
         QTRY_COMPARE(server.requests(), kBound);
         QCOMPARE(client.waiting(), extra);
@@ -296,7 +296,7 @@ private slots:
         std::vector<std::unique_ptr<QObject>> owners;
         for (int i = 0; i < count; ++i) {
             owners.push_back(std::make_unique<QObject>());
-            spawn(owners.back().get(), [&] { return run(client, server.url(), after); });
+            spawnForScreen(owners.back().get(), [&] { return run(client, server.url(), after); });
         }
         QTRY_COMPARE(server.requests(), kBound);
         QCOMPARE(client.inFlight(), count);

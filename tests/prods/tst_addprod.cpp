@@ -483,13 +483,13 @@ void TestAddProd::inicioFromAddProductClosesTheComanda()
     ui.settle();
     ui.clock.advance(1000);
     QPointer<Prods_Screen> guard = products;
-    platform::spawn([&] { return products->tapProduct(0); });
+    platform::spawnEffect([&] { return products->tapProduct(0); });
     ui.settle();
     auto *add = qobject_cast<AddProd_Screen *>(ui.topPage());
     QVERIFY(add);
     QVERIFY(LocalCmd::addProdAberto);
     ui.clock.advance(1000);
-    platform::spawn([&] { return add->shell()->inicio(); });
+    platform::spawnEffect([&] { return add->shell()->inicio(); });
     for (int i = 0; i < 10; ++i)
         ui.settle();
     QVERIFY(!LocalCmd::cmdAberta);

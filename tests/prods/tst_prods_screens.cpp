@@ -249,12 +249,12 @@ void TestProdsScreens::cardTapInsideTheGuardOpensNothing()
     Prods_Screen *products = openProducts(ui);
     // Pushed a moment ago: the guard refuses the tap, and the keypad keeps typing codes.
     ui.clock.advance(300);
-    platform::spawn([&] { return products->tapProduct(0); });
+    platform::spawnEffect([&] { return products->tapProduct(0); });
     ui.settle();
     QCOMPARE(ui.topPage(), static_cast<QWidget *>(products));
     QVERIFY(!LocalCmd::addProdAberto);
     ui.clock.advance(300);
-    platform::spawn([&] { return products->tapProduct(0); });
+    platform::spawnEffect([&] { return products->tapProduct(0); });
     ui.settle();
     QVERIFY(qobject_cast<AddProd_Screen *>(ui.topPage()));
     QVERIFY(LocalCmd::addProdAberto);
@@ -300,7 +300,7 @@ void TestProdsScreens::searchChoiceOpensAddProduct()
     ShellWindow ui;
     Prods_Screen *products = openProducts(ui);
     ui.clock.advance(1000);
-    platform::spawn([&] { return products->longPressTodos(); });
+    platform::spawnEffect([&] { return products->longPressTodos(); });
     ui.settle();
     auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
     QVERIFY(search);
@@ -318,7 +318,7 @@ void TestProdsScreens::searchChoiceOpensAddProduct()
 
     // The back arrow opens nothing, whatever was chosen last.
     ui.clock.advance(1000);
-    platform::spawn([&] { return products->longPressTodos(); });
+    platform::spawnEffect([&] { return products->longPressTodos(); });
     ui.settle();
     qobject_cast<SearchProdScreen *>(ui.topPage())->voltar();
     ui.settle();
@@ -349,7 +349,7 @@ void TestProdsScreens::searchReload()
     Navigation::slidePush(ui.base, search);
     ui.settle();
     QSignalSpy reloaded(search, &SearchProdScreen::reloaded);
-    platform::spawn([&] { return search->recarregar(); });
+    platform::spawnEffect([&] { return search->recarregar(); });
     // Empty while the server answers; the repository keeps its lists.
     QCOMPARE(search->model()->rowCount(), 0);
     QCOMPARE(ProdRepository::prods->size(), std::size_t(8));
@@ -387,13 +387,13 @@ void TestProdsScreens::mesasScreen()
     QCOMPARE(topDialogText(ui), QStringLiteral("Informe a mesa por favor!"));
     ui.navigator->pop();
     // "Não" closes the question only; "Sim" closes the screen.
-    platform::spawn([&] { return mesas->sair(); });
+    platform::spawnEffect([&] { return mesas->sair(); });
     ui.settle();
     ui.navigator->topRoute()->page->findChild<QPushButton *>(QStringLiteral("mesasNao"))->click();
     ui.settle();
     QCOMPARE(ui.topPage(), static_cast<QWidget *>(mesas));
     QPointer<Mesas_Screen> guard = mesas;
-    platform::spawn([&] { return mesas->sair(); });
+    platform::spawnEffect([&] { return mesas->sair(); });
     ui.settle();
     ui.navigator->topRoute()->page->findChild<QPushButton *>(QStringLiteral("mesasSim"))->click();
     QTRY_VERIFY(!guard);
@@ -465,7 +465,7 @@ void TestProdsScreens::demoStoreRoad()
     QCOMPARE(products->stripModel()->rowCount(), 10);
 
     ui.clock.advance(1000);
-    platform::spawn([&] { return products->longPressTodos(); });
+    platform::spawnEffect([&] { return products->longPressTodos(); });
     ui.settle();
     auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
     QVERIFY(search);

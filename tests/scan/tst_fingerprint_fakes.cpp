@@ -80,7 +80,7 @@ class TestFingerprintFakes : public QObject
     std::shared_ptr<bool> startIdentification(scantest::RecordingContext &context)
     {
         auto done = std::make_shared<bool>(false);
-        platform::spawn([&] { return identify(&context, done); });
+        platform::spawnEffect([&] { return identify(&context, done); });
         m_clock.advance(1000);
         for (int i = 0; i < 200 && m_readers->waitingCaptures() + m_readers->hungCaptures() == 0 && !*done; ++i)
             QCoreApplication::processEvents();

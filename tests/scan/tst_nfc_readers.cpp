@@ -70,7 +70,7 @@ class TestNfcReaders : public QObject
     Poll startPoll()
     {
         Poll poll;
-        platform::spawn([&] { return [](Poll p) -> QCoro::Task<> { co_await pollOnce(p.handle, p.tag, p.failure); }(poll); });
+        platform::spawnEffect([&] { return [](Poll p) -> QCoro::Task<> { co_await pollOnce(p.handle, p.tag, p.failure); }(poll); });
         return poll;
     }
 

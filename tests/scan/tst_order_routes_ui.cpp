@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(m_ui->navigator->depth(), 2);
         shot("fingerprint-capture-dialog");
         // A dialog above it (the "not found" message) stays when the capture closes.
-        platform::spawn([&] { return context.titleDialog(QStringLiteral("Usuário não encontrado")); });
+        platform::spawnEffect([&] { return context.titleDialog(QStringLiteral("Usuário não encontrado")); });
         scantest::spin();
         QCOMPARE(m_ui->navigator->depth(), 3);
         dialog->close();

@@ -447,7 +447,7 @@ void TestCmdRemoval::heldItemSurvivesAReload()
     QVERIFY(dialog);
     QCOMPARE(m_sim.post(QStringLiteral("/datasnap/rest/tvesmar/func_CancelarComanda/T"), R"([{"autonum":"9001","cod_fun_canc":"5"}])").body,
              QByteArray(R"({"result":["777"]})"));
-    platform::spawn([&] { return screen->toggleTaxa(); });
+    platform::spawnEffect([&] { return screen->toggleTaxa(); });
     QTRY_COMPARE_WITH_TIMEOUT(screen->itens().size(), size_t(2), 5000);
     QCOMPARE(screen->itens().at(1)->descricao, QStringLiteral("SUCO"));
 

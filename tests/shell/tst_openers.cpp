@@ -186,7 +186,7 @@ void TestOpeners::open(ShellWindow &ui, InitScreen *home, const QString &opener,
         ui.scan(QStringLiteral("C") + number);
     } else {
         const QString tag = number == QLatin1String("12") ? QStringLiteral("04AA") : QStringLiteral("04BB");
-        platform::spawn([&] { return NfcListenerService::_processNfcScan(tag); });
+        platform::spawnEffect([&] { return NfcListenerService::_processNfcScan(tag); });
     }
     ui.settle();
 }
@@ -403,7 +403,7 @@ void TestOpeners::keysOfADialogAreNoScanOfTheShell()
     auto openDialog = [&ui] {
         auto *box = new QFrame;
         box->setFocusPolicy(Qt::StrongFocus);
-        platform::spawn(ui.base, [&] {
+        platform::spawnForScreen(ui.base, [&] {
             return [](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await std::move(shown); }(
                 platform::ui::showDialog(ui.base, box));
         });
@@ -489,7 +489,7 @@ void TestOpeners::searchChoiceWithinTheGuardMakesNothing()
     Prods_Screen *products = openProducts(ui);
     QVERIFY(products);
     typeEntry(OrderState::Entry::Product, QStringLiteral("10"));
-    platform::spawn(products, [&] { return products->longPressTodos(); });
+    platform::spawnForScreen(products, [&] { return products->longPressTodos(); });
     ui.settle();
     auto *search = qobject_cast<SearchProdScreen *>(ui.topPage());
     QVERIFY(search);

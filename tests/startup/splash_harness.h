@@ -137,10 +137,10 @@ public:
         Navigation::resetGuard();
         if (arriveByGuardedPush) {
             auto *base = new QWidget;
-            platform::spawn([&] { return harness::awaitRoute(navigator.push({QStringLiteral("Base"), base})); });
-            platform::spawn([&] { return harness::awaitRoute(Navigation::slidePush(base, splash)); });
+            platform::spawnEffect([&] { return harness::awaitRoute(navigator.push({QStringLiteral("Base"), base})); });
+            platform::spawnEffect([&] { return harness::awaitRoute(Navigation::slidePush(base, splash)); });
         } else {
-            platform::spawn([&] { return harness::awaitRoute(navigator.push({QStringLiteral("SplashScreen"), splash})); });
+            platform::spawnEffect([&] { return harness::awaitRoute(navigator.push({QStringLiteral("SplashScreen"), splash})); });
         }
         navigator.show();
         settle();

@@ -37,7 +37,7 @@ QCoro::Task<> failWith(std::exception_ptr error)
 
 QCoro::Task<> startsWithoutWaiting()
 {
-    platform::spawn([&] { return throwLater(); });
+    platform::spawnEffect([&] { return throwLater(); });
     co_return;
 }
 
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(h.top(), QStringLiteral("InitScreen"));
         ConsoleCapture console;
         {
-            platform::spawn([&] { return throwLater(); });
+            platform::spawnEffect([&] { return throwLater(); });
         }
         QVERIFY(console.anyContains(QStringLiteral("Erro não tratado: Exception: falha solta")));
         QVERIFY(!h.state().erroNaoTratado());
@@ -347,11 +347,11 @@ private slots:
         auto *page = new QWidget;
         QStringList caught;
         GuardedZone::install(page, [&](std::exception_ptr error) { caught << errorText(error); });
-        platform::spawn([&] { return harness::awaitRoute(Navigation::slidePush(h.splash, page)); });
+        platform::spawnEffect([&] { return harness::awaitRoute(Navigation::slidePush(h.splash, page)); });
         settle();
         QCOMPARE(h.navigator.topRoute()->page, page);
         ConsoleCapture console;
-        platform::spawn(page, [&] { return failWith(std::make_exception_ptr(AppError(QStringLiteral("da tela de cima")))); });
+        platform::spawnForScreen(page, [&] { return failWith(std::make_exception_ptr(AppError(QStringLiteral("da tela de cima")))); });
         QCOMPARE(caught, QStringList{QStringLiteral("Exception: da tela de cima")});
         QVERIFY(!h.state().erroNaoTratado());
         QVERIFY(!console.anyContains(QStringLiteral("[SPLASH]")));
@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(h.navigator.routeNames(), QStringList({"Base", "SplashScreen", "InitScreen"}));
         // A guarded push at the same moment would have been refused.
         auto *late = new QWidget;
-        platform::spawn([&] { return harness::awaitRoute(Navigation::slidePush(h.splash, late)); });
+        platform::spawnEffect([&] { return harness::awaitRoute(Navigation::slidePush(h.splash, late)); });
         settle();
         QCOMPARE(h.top(), QStringLiteral("InitScreen"));
     }

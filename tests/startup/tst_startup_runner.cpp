@@ -142,7 +142,7 @@ private slots:
         auto gate = std::make_shared<Event>();
         // Started by a step without waiting for it: the runner's own zone hears of it.
         r.behaviour[QStringLiteral("Categorias")] = [] {
-            platform::spawn([&] { return throwLater(); });
+            platform::spawnEffect([&] { return throwLater(); });
             return succeed();
         };
         r.behaviour[QStringLiteral("Funcionários")] = [gate] { return waitThen(gate, nullptr); };
@@ -160,7 +160,7 @@ private slots:
         settle();
         QVERIFY(!r.state->erroNaoTratado());
         QSignalSpy painel(r.state.get(), &SplashScreenState::painelMudou);
-        platform::spawn(r.state.get(), [] { return throwLater(); });
+        platform::spawnForScreen(r.state.get(), [] { return throwLater(); });
         QVERIFY(!r.state->erroNaoTratado());
         QCOMPARE(painel.size(), 0);
     }

@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(ui.navigator->depth(), 2);
 
         auto ready = std::make_shared<Event>();
-        spawn(button, [&] { return failWhen(ready, QStringLiteral("da página de cima")); });
+        spawnForScreen(button, [&] { return failWhen(ready, QStringLiteral("da página de cima")); });
         release(ready);
         QCOMPARE(pushed.errors, QStringList{QStringLiteral("Exception: da página de cima")});
         QVERIFY(below.errors.isEmpty());
@@ -83,9 +83,9 @@ private slots:
         const QString route = ui.navigator->routeNames().last();
         ConsoleCapture console;
         auto ready = std::make_shared<Event>();
-        spawn(page, [&] { return failWhen(ready, QStringLiteral("sem zona")); });
+        spawnForScreen(page, [&] { return failWhen(ready, QStringLiteral("sem zona")); });
         // Ownerless, outside any scope: the console too, even with a zone alive.
-        spawn([&] { return failWhen(ready, QStringLiteral("sem dono")); });
+        spawnEffect([&] { return failWhen(ready, QStringLiteral("sem dono")); });
         release(ready);
         QVERIFY(below.errors.isEmpty());
         QCOMPARE(firstLines(console), QStringList({QLatin1Char('[') + route + QStringLiteral("] Erro não tratado: Exception: sem zona"),
@@ -101,7 +101,7 @@ private slots:
         GuardedZone::install(ui.home, zone.handler());
         auto *button = new QPushButton(ui.home);
         auto ready = std::make_shared<Event>();
-        spawn(button, [&] { return failWhen(ready, QStringLiteral("depois do botão")); });
+        spawnForScreen(button, [&] { return failWhen(ready, QStringLiteral("depois do botão")); });
         delete button; // as when a panel is rebuilt under the task it started
         release(ready);
         QVERIFY(zone.errors.isEmpty());
@@ -111,7 +111,7 @@ private slots:
         GuardedZone::install(page, pageZone.handler());
         watch(Navigation::slidePush(ui.home, page));
         auto later = std::make_shared<Event>();
-        spawn(page, [&] { return failWhen(later, QStringLiteral("tarde")); });
+        spawnForScreen(page, [&] { return failWhen(later, QStringLiteral("tarde")); });
         Navigation::pop(page);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ConsoleCapture console;
@@ -184,7 +184,7 @@ private slots:
             co_await wait(kind, ready, page);
             after = true;
         };
-        spawn(page, [&] { return body(kind, ready, page, after, freed, wait); });
+        spawnForScreen(page, [&] { return body(kind, ready, page, after, freed, wait); });
         QVERIFY(!freed);
         ui.navigator->closeRouteOf(page);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -211,7 +211,7 @@ private slots:
             co_await delay(10);
             after = true;
         };
-        spawn(ui.home, [&] { return body(ready, after); });
+        spawnForScreen(ui.home, [&] { return body(ready, after); });
         ready.set();
         QCoreApplication::processEvents();
         ui.clock.advance(10);
@@ -226,13 +226,34 @@ private slots:
         auto ready = std::make_shared<Event>();
         {
             GuardedZone::Scope inZone(&zone);
-            spawn([&] { return failWhen(ready, QStringLiteral("solta")); });
+            spawnEffect([&] { return failWhen(ready, QStringLiteral("solta")); });
         }
         ConsoleCapture console;
-        spawn([&] { return failWhen(ready, QStringLiteral("fora")); });
+        spawnEffect([&] { return failWhen(ready, QStringLiteral("fora")); });
         release(ready);
         QCOMPARE(caught.errors, QStringList{QStringLiteral("Exception: solta")});
         QCOMPARE(firstLines(console), QStringList{QStringLiteral("[async] Erro não tratado: Exception: fora")});
+    }
+
+    // A widget is no keeper of an effect: handed one as a plain object (the compiler refuses it
+    // where it sees the type), the effect runs on unkept when the widget goes.
+    void anEffectIsNeverKeptByAWidget()
+    {
+        ConsoleCapture console;
+        auto ready = std::make_shared<Event>();
+        bool done = false;
+        auto body = [](std::shared_ptr<Event> ready, bool &done) -> QCoro::Task<> {
+            co_await *ready;
+            done = true;
+        };
+        {
+            QWidget screen;
+            QObject *asObject = &screen;
+            spawnEffect(asObject, [&] { return body(ready, done); });
+        }
+        release(ready);
+        QTRY_VERIFY(done);
+        QVERIFY(console.anyContains(QStringLiteral("não pode terminar com uma tela")));
     }
 };
 

@@ -510,7 +510,7 @@ void TestNavigation::routesAwaitedWhenTheWindowClosesAtExit()
     auto ignoreEnd = [](QCoro::Task<platform::ui::RouteEnd> push) -> QCoro::Task<> { co_await std::move(push); };
     for (const char *name : {"Base", "Page"}) {
         platform::ui::Route route{QString::fromLatin1(name), new QWidget, platform::ui::RouteKind::Page, false};
-        platform::spawn([&] { return ignoreEnd(navigator->pushForEnd(route)); });
+        platform::spawnEffect([&] { return ignoreEnd(navigator->pushForEnd(route)); });
     }
     QCOMPARE(navigator->depth(), 2);
     window.reset();

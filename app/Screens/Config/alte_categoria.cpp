@@ -41,7 +41,7 @@ nlohmann::ordered_json AltCateState::linha() const
 
 void AltCateState::alterar()
 {
-    platform::spawn(m_screen, [&] { return alteraCat(linha()); });
+    platform::spawnForScreen(m_screen, [&] { return alteraCat(linha()); });
 }
 
 QCoro::Task<> AltCateState::alteraCat(nlohmann::ordered_json row)
@@ -78,7 +78,7 @@ void AltCateState::alternarAtivo()
 
 void AltCateState::getAlterImage()
 {
-    platform::spawn(m_screen, [&] { return pick(); });
+    platform::spawnForScreen(m_screen, [&] { return pick(); });
 }
 
 QCoro::Task<> AltCateState::pick()

@@ -92,7 +92,7 @@ void AltImpState::alterar()
     if (enviando)
         return;
     enviando = true;
-    platform::spawn(m_screen, [&] { return postImp(editado()); });
+    platform::spawnForScreen(m_screen, [&] { return postImp(editado()); });
 }
 
 void AltImpState::cancelar()

@@ -243,7 +243,7 @@ void BalancaCard::toggleBall()
 {
     if (isBizerba)
         return;
-    platform::spawn(this, [&] { return BallPrefs::save(!BallPrefs::ballOn); });
+    platform::spawnForScreen(this, [&] { return BallPrefs::save(!BallPrefs::ballOn); });
     redraw();
 }
 
@@ -315,7 +315,7 @@ QWidget *BalancaCard::_buildWindowsBalanca()
     view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     view->setFixedHeight(std::max(80, int(ScreenSize::getHeight(this) * 0.30)));
     connect(view, &QListView::clicked, this, [this](const QModelIndex &index) {
-        platform::spawn(this, [&] { return _connectWindowsPort(index.row(), this); });
+        platform::spawnForScreen(this, [&] { return _connectWindowsPort(index.row(), this); });
     });
     m_portList = view;
     column->addWidget(view);
@@ -406,7 +406,7 @@ void BalancaCard::salvar(LeituraParcial params)
                                     params.leituras.value_or(BallLeituraPrefs::leituras),
                                     params.toleranciaG.value_or(BallLeituraPrefs::toleranciaG)};
     // The save sets the statics before it stores them, so the rows below show the new values.
-    platform::spawn(this, [&] { return BallLeituraPrefs::save(valores); });
+    platform::spawnForScreen(this, [&] { return BallLeituraPrefs::save(valores); });
     redraw();
 }
 
@@ -511,7 +511,7 @@ QWidget *BalancaCard::_buildBizerbaBalanca()
     debug->setFocusPolicy(Qt::NoFocus);
     debug->setMinimumHeight(40);
     debug->setStyleSheet(QStringLiteral("QPushButton { background: #424242; color: white; font-size: 15px; font-weight: bold; border-radius: 8px; padding: 6px 20px; }"));
-    connect(debug, &QPushButton::clicked, this, [this] { platform::spawn(this, [&] { return _showBizerbaDebugLog(); }); });
+    connect(debug, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return _showBizerbaDebugLog(); }); });
     column->addWidget(debug, 0, Qt::AlignHCenter);
     return block;
 }

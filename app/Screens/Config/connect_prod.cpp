@@ -151,7 +151,7 @@ void connect_prodState::associar()
     emit changed();
     emit marksChanged();
     emit marksCleared();
-    platform::spawn(m_screen, [&] { return enviar(std::move(rows), std::move(codes), alvo); });
+    platform::spawnForScreen(m_screen, [&] { return enviar(std::move(rows), std::move(codes), alvo); });
 }
 
 QCoro::Task<> connect_prodState::enviar(nlohmann::ordered_json rows, std::vector<qint64> codes, QString alvo)
@@ -197,7 +197,7 @@ void connect_prodState::attProdPg()
     const quint64 generation = ++m_generation;
     recarregando = true;
     emit changed();
-    platform::spawn(m_screen, [&] { return [](connect_prodState *state, quint64 gen) -> QCoro::Task<> { co_await state->reload(gen); }(this, generation); });
+    platform::spawnForScreen(m_screen, [&] { return [](connect_prodState *state, quint64 gen) -> QCoro::Task<> { co_await state->reload(gen); }(this, generation); });
 }
 
 QCoro::Task<bool> connect_prodState::reload(quint64 generation)

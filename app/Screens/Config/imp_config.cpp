@@ -58,11 +58,11 @@ void imp_configState::start()
     const quint64 generation = ++m_generation;
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaImp(generation); });
+        platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaImpCad(generation); });
+        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
     }
     redraw();
 }
@@ -76,11 +76,11 @@ void imp_configState::callFunctions()
     const quint64 generation = ++m_generation;
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaImp(generation); });
+        platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaImpCad(generation); });
+        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
     }
 }
 
@@ -92,7 +92,7 @@ void imp_configState::redraw()
     sectionInFlight = true;
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return status(); });
+        platform::spawnForScreen(m_screen, [&] { return status(); });
     }
 }
 
@@ -170,7 +170,7 @@ void imp_configState::vincular()
     }
     // The post takes the field and the choice as they are now; the reload and the cleared field
     // do not wait for its answer.
-    platform::spawn(m_screen, [&] { return postImp(nome.text(), escolhida); });
+    platform::spawnForScreen(m_screen, [&] { return postImp(nome.text(), escolhida); });
     callFunctions();
     nome.clear();
 }
@@ -200,7 +200,7 @@ void imp_configState::tocarRegistrada(int index)
 {
     if (index < 0 || index >= int(registradas.size()))
         return;
-    platform::spawn(m_screen, [&] { return abrir(*registradas[size_t(index)]); });
+    platform::spawnForScreen(m_screen, [&] { return abrir(*registradas[size_t(index)]); });
 }
 
 QCoro::Task<> imp_configState::abrir(ImpCad imp)

@@ -45,7 +45,7 @@ void new_cateState::adicionar()
         catalog_page::dialog(m_screen, kInformeNome);
         return;
     }
-    platform::spawn(m_screen, [&] { return newcate(nome.text(), imagem); });
+    platform::spawnForScreen(m_screen, [&] { return newcate(nome.text(), imagem); });
     // The form is ready for the next category at once; the outcome shows when the post answers.
     arquivo.reset();
     imagem = CategoryPicture::placeholderBase64();
@@ -73,7 +73,7 @@ QCoro::Task<> new_cateState::newcate(QString descricao, QString picture)
 
 void new_cateState::getImageGallery()
 {
-    platform::spawn(m_screen, [&] { return pick(); });
+    platform::spawnForScreen(m_screen, [&] { return pick(); });
 }
 
 QCoro::Task<> new_cateState::pick()
@@ -93,7 +93,7 @@ void new_cateState::attPg()
     const quint64 generation = ++m_generation;
     recarregando = true;
     emit changed();
-    platform::spawn(m_screen, [&] { return reload(generation); });
+    platform::spawnForScreen(m_screen, [&] { return reload(generation); });
 }
 
 QCoro::Task<> new_cateState::reload(quint64 generation)
@@ -117,7 +117,7 @@ void new_cateState::tocarCategoria(int index)
     const auto cats = CategoryRepository::cats.snapshot();
     if (index < 0 || size_t(index) >= cats->size())
         return;
-    platform::spawn(m_screen, [&] { return abrir(*(*cats)[size_t(index)]); });
+    platform::spawnForScreen(m_screen, [&] { return abrir(*(*cats)[size_t(index)]); });
 }
 
 QCoro::Task<> new_cateState::abrir(Categorias categoria)

@@ -51,11 +51,11 @@ void subdeptState::start()
 {
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaSubDerpart(); });
+        platform::spawnForScreen(m_screen, [&] { return retornaSubDerpart(); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaItemImp(); });
+        platform::spawnForScreen(m_screen, [&] { return retornaItemImp(); });
     }
 }
 
@@ -160,7 +160,7 @@ void subdeptState::salvar()
     salvando = true;
     // Ownerless: a save that was tapped is not cut off when the page is left before its answer (a
     // write cut off mid-way may or may not be done); the answer only touches a page still there.
-    platform::spawn([&] { return enviar(comSubdepartamentos); });
+    platform::spawnEffect([&] { return enviar(comSubdepartamentos); });
 }
 
 QCoro::Task<> subdeptState::enviar(bool comSubdepartamentos)

@@ -20,7 +20,7 @@ ObsPreState::ObsPreState(QWidget *screen)
 
 void ObsPreState::start()
 {
-    platform::spawn(m_screen, [&] { return retornaDerpart(); });
+    platform::spawnForScreen(m_screen, [&] { return retornaDerpart(); });
 }
 
 QCoro::Task<> ObsPreState::retornaDerpart()
@@ -48,7 +48,7 @@ void ObsPreState::_departCard(int index)
 {
     if (index < 0 || size_t(index) >= departamentos.size())
         return;
-    platform::spawn(m_screen, [&] { return abrir(*departamentos[size_t(index)]); });
+    platform::spawnForScreen(m_screen, [&] { return abrir(*departamentos[size_t(index)]); });
 }
 
 QCoro::Task<> ObsPreState::abrir(Depart depart)

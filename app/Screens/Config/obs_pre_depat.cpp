@@ -101,7 +101,7 @@ bool ObsPreDepatState::mounted() const
 
 void ObsPreDepatState::attpg()
 {
-    platform::spawn(m_screen, [&] { return reload(++m_generation); });
+    platform::spawnForScreen(m_screen, [&] { return reload(++m_generation); });
 }
 
 QCoro::Task<> ObsPreDepatState::reload(quint64 generation)
@@ -136,7 +136,7 @@ void ObsPreDepatState::adicionar()
     if (adicionando)
         return;
     adicionando = true;
-    platform::spawn(m_screen, [&] { return addObsPre(campo.text()); });
+    platform::spawnForScreen(m_screen, [&] { return addObsPre(campo.text()); });
     emit changed();
 }
 
@@ -168,7 +168,7 @@ void ObsPreDepatState::_preobsCard(int index)
 {
     if (index < 0 || size_t(index) >= mostradas.size())
         return;
-    platform::spawn(m_screen, [&] { return perguntar(*mostradas[size_t(index)]); });
+    platform::spawnForScreen(m_screen, [&] { return perguntar(*mostradas[size_t(index)]); });
 }
 
 QCoro::Task<> ObsPreDepatState::perguntar(Pre_obs obs)
@@ -177,7 +177,7 @@ QCoro::Task<> ObsPreDepatState::perguntar(Pre_obs obs)
     const QVariant answer = co_await platform::ui::showDialog(m_screen, pergunta(kPergunta));
     if (!self || !self->mounted() || !answer.toBool())
         co_return;
-    platform::spawn(self->m_screen, [&] { return self->desativaObs(obs.codObs); });
+    platform::spawnForScreen(self->m_screen, [&] { return self->desativaObs(obs.codObs); });
 }
 
 QCoro::Task<> ObsPreDepatState::desativaObs(QString codObs)

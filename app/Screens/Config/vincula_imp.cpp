@@ -54,11 +54,11 @@ void VinculaImpState::start()
 {
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaImpCad(); });
+        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(); });
     }
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaImpList(); });
+        platform::spawnForScreen(m_screen, [&] { return retornaImpList(); });
     }
 }
 
@@ -129,7 +129,7 @@ void VinculaImpState::tocarImpressora(int index)
     emit changed();
     {
         platform::CancelScope::Enter enter(m_reads);
-        platform::spawn(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
+        platform::spawnForScreen(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
     }
 }
 
@@ -160,7 +160,7 @@ void VinculaImpState::tocarDepartamento(int index)
         dialog(ServerCodes::kCodigoInvalido);
         return;
     }
-    platform::spawn(m_screen, [&] { return abrirDepartamento(dept); });
+    platform::spawnForScreen(m_screen, [&] { return abrirDepartamento(dept); });
 }
 
 QCoro::Task<> VinculaImpState::abrirDepartamento(std::shared_ptr<const DpListImp> dept)
@@ -186,7 +186,7 @@ void VinculaImpState::attpg()
     if (ServerCodes::isCode(codListaSelecionada) && ServerCodes::isCode(codImpSelecionada))
         {
             platform::CancelScope::Enter enter(m_reads);
-            platform::spawn(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
+            platform::spawnForScreen(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
         }
 }
 

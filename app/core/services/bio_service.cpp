@@ -63,7 +63,7 @@ QCoro::Task<> BioService::getUser(platform::ScreenContext &context)
     watch->contextLife = context.lifetime();
     // Ownerless: the capture watches its dialog and screen itself (waiting()), and a reader once
     // asked must be heard to its end to be free for the next capture.
-    platform::spawn([&] { return captureLater(*this, watch); });
+    platform::spawnEffect([&] { return captureLater(*this, watch); });
     const std::shared_ptr<DialogHandle> dialog = watch->dialog;
     co_await dialog->closed();
 }

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <cmath>
+#include "platform/async.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ QCoro::Task<std::optional<QString>> BizerbaLabelService::imprimirEtiquetaItem(QS
                                                                               double pesoKg, double precoKg,
                                                                               double taraKg, double total, QString obs)
 {
+    platform::checkEffect(QStringLiteral("A etiqueta do item"));
     if (!isBizerba) {
         std::optional<QString> refusal = foraDoModo;
         co_return refusal;
@@ -113,6 +115,7 @@ QCoro::Task<std::optional<qint64>> BizerbaLabelService::_lerPesoGramas()
 
 QCoro::Task<QString> BizerbaLabelService::imprimirEtiquetaTeste()
 {
+    platform::checkEffect(QStringLiteral("A etiqueta de teste"));
     if (!isBizerba) {
         QString refusal = foraDoModo;
         co_return refusal;
@@ -138,6 +141,7 @@ QCoro::Task<QString> BizerbaLabelService::getLayout()
 
 QCoro::Task<> BizerbaLabelService::setLayout(QString path)
 {
+    platform::checkEffect(QStringLiteral("setLabelLayout"));
     if (!isBizerba)
         co_return;
     const engine::Value arguments = engine::ValueMap{{QStringLiteral("path"), path}};

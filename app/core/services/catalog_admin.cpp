@@ -2,6 +2,7 @@
 
 #include "core/services/store_server.h"
 #include "platform/errors.h"
+#include "platform/async.h"
 
 using nlohmann::ordered_json;
 
@@ -14,6 +15,7 @@ std::string str(const QString &text)
 
 QCoro::Task<CatalogWrite> write(QUrl url, ordered_json body)
 {
+    platform::checkEffect(QStringLiteral("A gravação do catálogo"));
     const auto response = co_await StoreServer::post(std::move(url), std::move(body));
     co_return CatalogAdmin::judge(response.text());
 }

@@ -3,6 +3,7 @@
 #include "core/services/store_server.h"
 #include "mapClass/record_rules.h"
 #include "platform/console.h"
+#include "platform/async.h"
 
 using nlohmann::ordered_json;
 using platform::utf8;
@@ -22,6 +23,7 @@ bool firstResultIsSuccess(const platform::JsonValue &answer)
 
 QCoro::Task<QString> CmdService::removeProd(QString autonum, QString codFunCanc, QString documento)
 {
+    platform::checkEffect(QStringLiteral("func_CancelarComanda"));
     ordered_json item = ordered_json::object();
     if (!documento.isEmpty()) {
         item["cod_fun_canc"] = utf8(codFunCanc);
@@ -41,6 +43,7 @@ QCoro::Task<QString> CmdService::removeProd(QString autonum, QString codFunCanc,
 
 QCoro::Task<> CmdService::addTaxa(QString documento, QString acrescimo)
 {
+    platform::checkEffect(QStringLiteral("func_AcrescimoComanda"));
     ordered_json body = ordered_json::object();
     body["documento"] = utf8(documento);
     body["acrescimo"] = utf8(acrescimo);
@@ -52,6 +55,7 @@ QCoro::Task<> CmdService::addTaxa(QString documento, QString acrescimo)
 
 QCoro::Task<> CmdService::trocaMesa(QString documento, QString mesa)
 {
+    platform::checkEffect(QStringLiteral("func_AtualizarComanda"));
     ordered_json move = ordered_json::object();
     move["documento"] = utf8(documento);
     move["MESA"] = utf8(mesa);

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "utils/decimal.h"
+#include "platform/async.h"
 
 using nlohmann::ordered_json;
 using platform::utf8;
@@ -160,6 +161,7 @@ bool ComandaInsert::isLineOf(const ordered_json &item, const CmdProds &row)
 
 QCoro::Task<ComandaInsert::Outcome> ComandaInsert::post(ordered_json body)
 {
+    platform::checkEffect(QStringLiteral("func_InserirComanda"));
     // The item as sent, to be looked for when no answer tells whether it was added.
     const ordered_json item = body.is_array() && body.size() == 2 && body[1].is_array() && !body[1].empty() ? body[1][0] : ordered_json();
     bool unknown = false;

@@ -5,6 +5,7 @@
 #include "utils/decimal.h"
 #include "utils/imp_text_formatter.h"
 #include "utils/receipt_text.h"
+#include "platform/async.h"
 
 using Alignment = platform::SunmiPrinter::Alignment;
 
@@ -33,6 +34,7 @@ QString ImpD2mini::linhaProduto(const QString &codProd, const QString &descricao
 
 QCoro::Task<> ImpD2mini::impConf(RecordList<CmdProds> items)
 {
+    platform::checkEffect(QStringLiteral("A impressão do recibo (D2)"));
     const std::shared_ptr<platform::SunmiPrinter> printer = platform::SunmiPrinter::instance();
     const QString sep32(32, QLatin1Char('='));
     const QString sep20(20, QLatin1Char('='));

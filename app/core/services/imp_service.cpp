@@ -3,6 +3,7 @@
 #include "BaseConfigs/host_config.h"
 #include "core/services/store_server.h"
 #include "platform/errors.h"
+#include "platform/async.h"
 
 using nlohmann::ordered_json;
 
@@ -30,6 +31,7 @@ std::optional<QString> resultText(const QString &body)
 
 QCoro::Task<QString> ImpService::impFinalizar(QString numero)
 {
+    platform::checkEffect(QStringLiteral("func_ImprimirCozinha"));
     bool ok = false;
     const qint64 comanda = numero.trimmed().toLongLong(&ok);
     if (!ok || comanda < 1)
@@ -58,6 +60,7 @@ QCoro::Task<RecordList<ImpList>> ImpService::retornaImpList()
 
 QCoro::Task<bool> ImpService::inserirList(platform::ScreenContext &context)
 {
+    platform::checkEffect(QStringLiteral("func_PostListaImpressao"));
     ordered_json lista = ordered_json::object();
     lista["DESCRICAO"] = "GERAL";
     lista["CHK_ATIVO"] = "T";

@@ -62,7 +62,7 @@ void NfcListenerService::start()
         return;
     started = true;
     // Ownerless: the listener is a service of the process; its loop ends when its generation does.
-    platform::spawn([&] { return loop(s_generation); });
+    platform::spawnEffect([&] { return loop(s_generation); });
 }
 
 void NfcListenerService::stopForTests()
@@ -153,5 +153,5 @@ QCoro::Task<> NfcListenerService::_doNavigate(std::shared_ptr<platform::ModalCon
     const ComandaOpener::Result opened = co_await ComandaOpener::open(request, std::move(context));
     if (opened.returned())
         // Ownerless: the kitchen order of the opened comanda is sent whatever screen is shown by then.
-        platform::spawn([&] { return kitchenPrint(QString::number(request.numero)); });
+        platform::spawnEffect([&] { return kitchenPrint(QString::number(request.numero)); });
 }

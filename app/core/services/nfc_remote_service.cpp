@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <nlohmann/json.hpp>
+#include "platform/async.h"
 
 using platform::console;
 
@@ -80,6 +81,7 @@ QCoro::Task<NfcRemoteService::Read<qint64>> NfcRemoteService::getMaxId()
 
 QCoro::Task<bool> NfcRemoteService::postComandaRfid(std::optional<qint64> id, bool existing, QString tagId, QString comanda)
 {
+    platform::checkEffect(QStringLiteral("func_PostCmdRfid"));
     nlohmann::ordered_json row = nlohmann::ordered_json::object();
     if (existing && id) {
         row["id"] = *id;

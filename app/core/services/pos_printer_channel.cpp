@@ -1,6 +1,7 @@
 #include "core/services/pos_printer_channel.h"
 
 #include "platform/method_invoker.h"
+#include "platform/async.h"
 
 using engine::Value;
 using engine::ValueMap;
@@ -71,6 +72,7 @@ QCoro::Task<Value> PosPrinterChannel::listarImpressorasDisponiveis()
 
 QCoro::Task<> PosPrinterChannel::imprimirViaICOD(QString texto)
 {
+    platform::checkEffect(QStringLiteral("imprimirViaICOD"));
     ValueMap args;
     args.insert(QStringLiteral("texto"), texto);
     co_await call(QStringLiteral("imprimirViaICOD"), args);
@@ -78,6 +80,7 @@ QCoro::Task<> PosPrinterChannel::imprimirViaICOD(QString texto)
 
 QCoro::Task<> PosPrinterChannel::imprimirComandaInterna(engine::ValueList linhas)
 {
+    platform::checkEffect(QStringLiteral("imprimirComandaInterna"));
     ValueMap args;
     args.insert(QStringLiteral("linhas"), linhas);
     co_await call(QStringLiteral("imprimirComandaInterna"), args);

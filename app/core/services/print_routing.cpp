@@ -2,6 +2,7 @@
 
 #include "core/services/server_codes.h"
 #include "core/services/store_server.h"
+#include "platform/async.h"
 
 using nlohmann::ordered_json;
 
@@ -29,6 +30,7 @@ QCoro::Task<RecordList<Record>> read(QString function, QString suffix)
 
 QCoro::Task<bool> write(ordered_json body)
 {
+    platform::checkEffect(QStringLiteral("A gravação das listas de impressão"));
     const QUrl url = StoreServer::address(QStringLiteral("func_PostListaImpressaoItem"));
     const auto response = co_await StoreServer::post(url, std::move(body));
     co_return response.text() == PrintRouting::kSucesso;

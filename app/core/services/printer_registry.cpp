@@ -3,6 +3,7 @@
 #include "core/services/print_routing.h"
 #include "core/services/server_codes.h"
 #include "core/services/store_server.h"
+#include "platform/async.h"
 
 using nlohmann::ordered_json;
 
@@ -17,6 +18,7 @@ QCoro::Task<RecordList<Record>> read(QUrl url)
 
 QCoro::Task<bool> write(ordered_json row)
 {
+    platform::checkEffect(QStringLiteral("func_PostImpressoras"));
     ordered_json body = ordered_json::array();
     body.push_back(std::move(row));
     const QUrl url = StoreServer::address(QStringLiteral("func_PostImpressoras"));
