@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 #ifndef STORE_SIM_PATH
 #error "STORE_SIM_PATH must name the store-sim program"
 #endif
@@ -32,6 +35,9 @@ StoreSimFixture::StoreSimFixture(QStringList arguments)
     m_process.setReadChannel(QProcess::StandardOutput);
     // The simulator's complaints go straight to the test's own stderr.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes or aborts leaves no simulator behind: an orphan keeps ctest's output
+    // pipe open and ctest waits on it until its time-out.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 StoreSimFixture::~StoreSimFixture()
