@@ -217,7 +217,7 @@ private slots:
         qputenv("QUILLO_UPDATE_PORTAL_HOST", "loja.example");
     }
 
-    // Each state as the Part draws it, checked on the picture itself: what is on the page, whole,
+    // Each state as the page draws it, checked on the picture itself: what is on the page, whole,
     // centred and in its colours, and nothing of the other states.
     void screenshots_data()
     {
