@@ -61,10 +61,17 @@ std::u16string wide(const QString &text)
     return std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
 }
 
-// A method's return value as a result code; a non-integer return counts as a failure code.
+constexpr qint32 OposFailure = 111; // OPOS_E_FAILURE
+
+// A method's return value read as a 32-bit integer, in whatever type the control returns it
+// (VT_I2, VT_UI4, a BSTR of digits...). A value that cannot be read so is a failure; so is no
+// value at all, which a conversion would read as 0, success.
 qint32 resultCode(const Variant &result)
 {
-    return result.vt == VT_I4 ? result.lVal : 111;
+    Variant code;
+    if (result.vt == VT_EMPTY || FAILED(VariantChangeType(&code, &result, 0, VT_I4)))
+        return OposFailure;
+    return code.lVal;
 }
 
 } // namespace

@@ -9,7 +9,7 @@ packages=(
   qt6-connectivity-dev
   qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   qcoro-qt6-dev libserialport-dev nlohmann-json3-dev libsimdjson-dev
-  libqrencode-dev libpcsclite-dev zbar-tools ffmpeg
+  libqrencode-dev libpcsclite-dev zbar-tools ffmpeg dbus-daemon
   fonts-dejavu-core xvfb xauth
 )
 

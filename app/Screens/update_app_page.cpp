@@ -13,7 +13,9 @@
 #include "utils/app_version_info.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +25,33 @@
 namespace {
 
 const QString kErro = QStringLiteral("Erro ao buscar");
+
+enum class Icone { abrirNoNavegador, atualizar };
+
+// The buttons' icons, drawn on a 24 x 24 grid beside their texts: a box with an arrow leaving it
+// (opens in the browser) and a circular arrow (checks again).
+QIcon icone(Icone qual, const QColor &color, int side)
+{
+    const qreal dpr = 2.0;
+    QPixmap pixmap(QSize(side, side) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 24.0, side / 24.0);
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (qual == Icone::abrirNoNavegador) {
+        p.drawPolyline(QPolygonF({QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
+        p.drawLine(QPointF(11, 13), QPointF(20, 4));
+        p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
+    } else {
+        p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 300 * 16);
+        p.drawPolyline(QPolygonF({QPointF(15, 2.5), QPointF(17, 5.5), QPointF(13.5, 7.5)}));
+    }
+    p.end();
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -97,8 +126,10 @@ void UpdateAppPage::redraw()
     row->addStretch(1);
     column->addLayout(row);
     if (m_updateAvailable) {
-        auto *portal = new QPushButton(QStringLiteral("↗  ACESSAR PORTAL"));
+        auto *portal = new QPushButton(QStringLiteral("ACESSAR PORTAL"));
         portal->setObjectName(QStringLiteral("portalButton"));
+        portal->setIcon(icone(Icone::abrirNoNavegador, Qt::white, 22));
+        portal->setIconSize(QSize(22, 22));
         portal->setFocusPolicy(Qt::NoFocus);
         portal->setFixedSize(250, 55);
         portal->setStyleSheet(QStringLiteral("QPushButton { background: #1976d2; color: white; font-size: 16px; font-weight: bold; border-radius: 12px; }"));
@@ -110,8 +141,10 @@ void UpdateAppPage::redraw()
         current->setStyleSheet(QStringLiteral("color: #2e7d32; font-size: 18px; font-weight: bold;"));
         column->addWidget(current, 0, Qt::AlignCenter);
     }
-    auto *again = new QPushButton(QStringLiteral("⟳  Verificar novamente"));
+    auto *again = new QPushButton(QStringLiteral("Verificar novamente"));
     again->setObjectName(QStringLiteral("checkAgain"));
+    again->setIcon(icone(Icone::atualizar, QColor(0x19, 0x76, 0xd2), 20));
+    again->setIconSize(QSize(20, 20));
     again->setFocusPolicy(Qt::NoFocus);
     again->setFlat(true);
     again->setStyleSheet(QStringLiteral("QPushButton { color: #1976d2; font-size: 15px; border: none; padding: 8px; }"));

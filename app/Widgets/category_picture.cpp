@@ -147,8 +147,7 @@ const QImage &semFotoAsset()
 
 const QImage &semFotoImage()
 {
-    // The "images" folder sits beside "assets".
-    static const QImage image = loadAsset(QStringLiteral("../images/semfoto.png"));
+    static const QImage image = loadAsset(QStringLiteral("images/semfoto.png"));
     return image;
 }
 

@@ -71,6 +71,9 @@ Keyboard::Keyboard(QWidget *parent)
     build();
     for (const platform::TextController *c : {&LocalCmd::cmdController(), &LocalCmd::prodController()})
         connect(c, &platform::TextController::changed, this, &Keyboard::refresh);
+    // The header shows what the keys type into: it follows the target as it moves.
+    for (const ValueSignals *target : {LocalCmd::cmdAberta.notifier(), LocalCmd::addProdAberto.notifier()})
+        connect(target, &ValueSignals::changed, this, &Keyboard::refresh);
     refresh();
 }
 

@@ -13,11 +13,13 @@ QString join(const QString &folder, const QString &name)
 {
     if (folder.isEmpty())
         return name;
-    // The screens name assets from the application's root ("assets/icons/quillo.png"); the
-    // folder the engine gives is that "assets" folder itself.
+    // The screens name assets from the application's root ("assets/icons/quillo.png",
+    // "images/ok.png"); the folder the engine gives is that root's "assets" folder, and the
+    // other folders ("images") sit beside it.
     static const QString prefix = QStringLiteral("assets/");
-    const QString inside = name.startsWith(prefix) ? name.mid(prefix.size()) : name;
-    return QDir(folder).filePath(inside);
+    if (name.startsWith(prefix))
+        return QDir(folder).filePath(name.mid(prefix.size()));
+    return QDir::cleanPath(QDir(folder).filePath(QStringLiteral("../") + name));
 }
 
 } // namespace

@@ -48,8 +48,9 @@ public:
     // A method channel called `name` on this engine's messenger.
     engine::MethodChannel channel(const QString &name) const { return engine::MethodChannel(m_messenger, name); }
 
-    // The full path of a bundled asset named as the screens name it ("assets/imgs/back.png"),
-    // inside this context's assets folder. Without a folder: the fallback folder, if one was set
+    // The full path of a bundled asset named as the screens name it, from the application's
+    // root: "assets/imgs/back.png" inside this context's assets folder, "images/ok.png" in the
+    // folder beside it. Without a folder: the fallback folder, if one was set
     // (see setFallbackAssetsPath), else the name unchanged.
     QString assetPath(const QString &name) const;
 

@@ -136,21 +136,26 @@ qint64 power10(int exponent)
     return out;
 }
 
-} // namespace
-
-std::optional<qint64> parseUnits(QStringView text, int places)
+// A decimal text as parseUnits takes it: its sign, its significant digits (no leading zeros) and
+// where the point falls among them, so the value is 0.<digits> x 10^pointAt. None when the text
+// is not a number.
+struct Scanned
 {
-    // 10^13 in units of 10^-5 still fits in 64 bits; in units of 10^-6 it would not.
-    places = places < 0 ? 0 : (places > 5 ? 5 : places);
+    bool negative = false;
+    std::string digits;
+    qint64 pointAt = 0;
+};
+
+std::optional<Scanned> scan(QStringView text)
+{
     text = text.trimmed();
     qsizetype i = 0;
-    bool negative = false;
+    Scanned out;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
+        out.negative = text[i++] == u'-';
 
-    // Significant digits and where the point falls among them.
-    std::string digits;
-    qint64 pointAt = 0; // digits before the point
+    std::string &digits = out.digits;
+    qint64 &pointAt = out.pointAt; // digits before the point
     bool point = false;
     bool anyDigit = false;
     for (; i < text.size(); ++i) {
@@ -192,6 +197,32 @@ std::optional<qint64> parseUnits(QStringView text, int places)
         }
         pointAt += negativeExponent ? -exponent : exponent;
     }
+    return out;
+}
+
+} // namespace
+
+std::optional<int> sign(QStringView text)
+{
+    const std::optional<Scanned> scanned = scan(text);
+    if (!scanned)
+        return std::nullopt;
+    // Leading zeros are dropped, so any digit left makes the value non-zero.
+    if (scanned->digits.empty())
+        return 0;
+    return scanned->negative ? -1 : 1;
+}
+
+std::optional<qint64> parseUnits(QStringView text, int places)
+{
+    // 10^13 in units of 10^-5 still fits in 64 bits; in units of 10^-6 it would not.
+    places = places < 0 ? 0 : (places > 5 ? 5 : places);
+    const std::optional<Scanned> scanned = scan(text);
+    if (!scanned)
+        return std::nullopt;
+    const bool negative = scanned->negative;
+    const std::string &digits = scanned->digits;
+    const qint64 pointAt = scanned->pointAt;
     if (digits.empty())
         return 0;
     // Value = 0.<digits> x 10^pointAt. Anything with more than 14 whole digits is too large.

@@ -43,6 +43,11 @@ std::optional<double> parse(QStringView text, ParseRules rules = {});
 // value above 10^13 in size.
 std::optional<qint64> parseUnits(QStringView text, int places);
 
+// The sign of a decimal text read as parseUnits reads it (-1, 0 or 1), exact at any size and any
+// number of decimals: "0.000004" and "1e30" are above zero, "-0.0" is zero. None for anything
+// parseUnits refuses.
+std::optional<int> sign(QStringView text);
+
 // The server's numbers as the receipts and screens read them: a text that is not a number
 // ("5,50", "abc", "NaN", "") or is above 10^13 counts as 0.
 inline qint64 cents(QStringView text) { return parseUnits(text, 2).value_or(0); }

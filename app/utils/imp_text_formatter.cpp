@@ -94,7 +94,8 @@ std::vector<ImpTextFormatter::Grupo> ImpTextFormatter::agrupar(const RecordList<
 
 bool ImpTextFormatter::temTaxa(const CmdProds &item)
 {
-    return decimal::parseUnits(item.acrescimo, 5).value_or(0) > 0;
+    // The number itself, not its rounding: a fee line of 0.000004 is a fee line.
+    return decimal::sign(item.acrescimo).value_or(0) > 0;
 }
 
 ImpTextFormatter::Totais ImpTextFormatter::totais(const RecordList<CmdProds> &items)

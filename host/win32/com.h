@@ -30,6 +30,7 @@ constexpr HRESULT DISP_E_MEMBERNOTFOUND = HRESULT(0x80020003u);
 constexpr HRESULT DISP_E_PARAMNOTFOUND = HRESULT(0x80020004u);
 constexpr HRESULT DISP_E_TYPEMISMATCH = HRESULT(0x80020005u);
 constexpr HRESULT DISP_E_EXCEPTION = HRESULT(0x80020009u);
+constexpr HRESULT DISP_E_OVERFLOW = HRESULT(0x8002000Au);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = HRESULT(0x8002000Eu);
 
 inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
@@ -40,10 +41,22 @@ constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 enum VarType : quint16 {
     VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
     VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
     VT_CY = 6,
     VT_BSTR = 8,
     VT_BOOL = 11,
+    VT_I1 = 16,
+    VT_UI1 = 17,
+    VT_UI2 = 18,
+    VT_UI4 = 19,
+    VT_I8 = 20,
+    VT_UI8 = 21,
+    VT_INT = 22,
+    VT_UINT = 23,
     VT_BYREF = 0x4000,
 };
 
@@ -54,11 +67,23 @@ struct Bstr
     bool null = false;
 };
 
-// A VARIANT of the kinds used here. CY is the currency's scaled int64 (value x 10000).
+// A VARIANT of the kinds above, one member per kind as the real union names them. CY is the
+// currency's scaled int64 (value x 10000).
 struct Variant
 {
     quint16 vt = VT_EMPTY;
-    qint32 lVal = 0;
+    qint8 cVal = 0;      // VT_I1
+    quint8 bVal = 0;     // VT_UI1
+    qint16 iVal = 0;     // VT_I2
+    quint16 uiVal = 0;   // VT_UI2
+    qint32 lVal = 0;     // VT_I4
+    quint32 ulVal = 0;   // VT_UI4
+    qint32 intVal = 0;   // VT_INT
+    quint32 uintVal = 0; // VT_UINT
+    qint64 llVal = 0;    // VT_I8
+    quint64 ullVal = 0;  // VT_UI8
+    float fltVal = 0;    // VT_R4
+    double dblVal = 0;   // VT_R8
     VARIANT_BOOL boolVal = VARIANT_FALSE;
     qint64 cyInt64 = 0;
     Bstr bstrVal;
@@ -72,6 +97,16 @@ struct Variant
     static Variant I4Ref(qint32 *value);
     static Variant BstrRef(Bstr *value);
 };
+
+// The value of `source` as type `vt`, into `dest`, as oleaut32 converts it; only the target VT_I4
+// is needed here (any other gives DISP_E_TYPEMISMATCH). Integers of any width and an unsigned value
+// keep their value when it fits; reals and currency round half to even; VT_BOOL gives -1 or 0;
+// VT_EMPTY gives 0; a VT_BSTR is blanks, an optional sign, digits and optional decimals (Windows
+// also takes a locale's thousands separators and currency signs; no control here sends them).
+// A by-reference VT_I4 or VT_BSTR is read through its pointer. DISP_E_OVERFLOW when the value
+// does not fit (or is not finite), DISP_E_TYPEMISMATCH for VT_NULL, a text that is not a number
+// and every other type; `dest` is then left as it was.
+HRESULT VariantChangeType(Variant *dest, const Variant *source, quint16 flags, quint16 vt);
 
 enum DispatchFlags : quint16 {
     DISPATCH_METHOD = 1,

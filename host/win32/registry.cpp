@@ -108,6 +108,20 @@ QString textFromUtf16Bytes(const QByteArray &bytes)
     return text;
 }
 
+// The entry of a value name, matched as the registry matches names, whatever their case: a
+// hand-edited "bizerba" is the "Bizerba" value. A file edited by hand can hold one name in two
+// spellings (a registry cannot): the exact spelling wins, else the first in key order, so a read
+// and the write after it meet the same entry.
+QString storedName(const QJsonObject &values, const QString &name)
+{
+    if (values.contains(name))
+        return name;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return name;
+}
+
 } // namespace
 
 QString RegistryFilePath()
@@ -121,7 +135,7 @@ QString RegistryFilePath()
 std::optional<RegistryValue> RegQueryValue(const QString &name)
 {
     const Loaded loaded = load();
-    const QJsonValue entry = loaded.values.value(name);
+    const QJsonValue entry = loaded.values.value(storedName(loaded.values, name));
     if (!entry.isObject())
         return std::nullopt;
     const QJsonObject object = entry.toObject();
@@ -180,7 +194,8 @@ bool RegSetValue(const QString &name, quint32 type, const void *bytes, quint32 b
             return false;
         }
     }
-    loaded.values.insert(name, entry);
+    // An existing value keeps the spelling it was stored with.
+    loaded.values.insert(storedName(loaded.values, name), entry);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;

@@ -6,6 +6,8 @@
 //
 // A damaged file reads as an empty key and is moved aside to "host-registry.json.bad" before
 // the next write replaces it. Writes go whole through a temporary file, readable by the user only.
+// Value names match whatever their case, as in the registry; a write to an existing value keeps
+// the spelling it is stored with.
 
 #include <QByteArray>
 #include <QString>

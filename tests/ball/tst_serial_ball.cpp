@@ -7,12 +7,15 @@
 #include "platform/manual_clock.h"
 #include "scalesim.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 class TstSerialBall : public QObject
 {
@@ -306,12 +309,22 @@ private slots:
         QVERIFY(QString::fromUtf8(programa.readAll()).contains(QLatin1String("< enq")));
     }
 
-    void listingNeverThrows()
+    // The machine's serial ports as the system names them: each a character device in /dev that
+    // the kernel shows as a tty with a device behind it, each once. (The ptys of scale-sim are
+    // not ports of the machine and are not listed.)
+    void listsTheMachinesPorts()
     {
-        // Whatever the machine has; the ptys of scale-sim are not listed (nor needed to be).
         const QStringList portas = listarPortasSeriais();
-        for (const QString &nome : portas)
-            QVERIFY(!nome.isEmpty());
+        if (portas.isEmpty())
+            QSKIP("this machine has no serial port to list");
+        QCOMPARE(QSet<QString>(portas.begin(), portas.end()).size(), portas.size());
+        for (const QString &nome : portas) {
+            QVERIFY2(nome.startsWith(QLatin1String("/dev/")), qPrintable(nome));
+            const QString tty = nome.mid(5);
+            QVERIFY2(QFileInfo::exists(QStringLiteral("/sys/class/tty/%1/device").arg(tty)), qPrintable(nome));
+            struct stat info {};
+            QVERIFY2(::stat(QFile::encodeName(nome).constData(), &info) == 0 && S_ISCHR(info.st_mode), qPrintable(nome));
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "data_test_support.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -249,6 +250,24 @@ private slots:
         const ImpCad row = state->editado();
         QCOMPARE(row.colunas, values[0]);
         QCOMPARE(row.fonteTamanho, values[4]);
+    }
+
+    // The band's picture is the printer of the bundled images, blue on its white circle.
+    void pictureIsThePrinters()
+    {
+        UiFixture ui;
+        auto *page = new AltImp(stored("40", "2", "Arial", "12", "Comum"));
+        ui.navigator->push({QStringLiteral("AltImp"), page, platform::ui::RouteKind::Page, false});
+        auto *picture = page->findChild<QLabel *>(QStringLiteral("impPicture"));
+        QVERIFY(picture);
+        const QImage circle = picture->pixmap().toImage();
+        QCOMPARE(circle.size(), QSize(120, 120));
+        QCOMPARE(circle.pixelColor(60, 4), QColor(Qt::white));
+        int blue = 0;
+        for (int y = 24; y < 96; ++y)
+            for (int x = 24; x < 96; ++x)
+                blue += circle.pixelColor(x, y).blue() > 150 && circle.pixelColor(x, y).red() < 100;
+        QVERIFY2(blue > 500, qPrintable(QString::number(blue)));
     }
 
     void fontSizeBounds()

@@ -36,6 +36,7 @@ private slots:
     void storedValues_data();
     void storedValues();
     void writesKeepTypeAndOtherValues();
+    void writeKeepsTheStoredSpelling();
     void damagedFileReadsAsDefaultsAndIsMovedAside();
     void unwritableFolderFailsTheWrite();
 };
@@ -65,6 +66,14 @@ void TestHostSettings::storedValues_data()
     QTest::newRow("REG_EXPAND_SZ reads as missing")
         << QByteArray(R"({"LabelLayout":{"type":"REG_EXPAND_SZ","data":"%HOME%\\a.xml"}})") << false << 0 << QString();
     QTest::newRow("entry not an object") << QByteArray(R"({"Bizerba":1,"LabelLayout":"x"})") << false << 0 << QString();
+    // Names match whatever their case, as in the registry.
+    QTest::newRow("names edited by hand")
+        << QByteArray(R"({"bizerba":{"type":"REG_DWORD","data":1},"SECONDSCREEN":{"type":"REG_DWORD","data":1},)"
+                      R"("labellayout":{"type":"REG_SZ","data":"/l/a.xml"}})")
+        << true << 1 << QStringLiteral("/l/a.xml");
+    QTest::newRow("the exact spelling wins")
+        << QByteArray(R"({"BIZERBA":{"type":"REG_DWORD","data":0},"Bizerba":{"type":"REG_DWORD","data":1}})") << true << 0
+        << QString();
 }
 
 void TestHostSettings::storedValues()
@@ -108,6 +117,20 @@ void TestHostSettings::writesKeepTypeAndOtherValues()
     const QFileDevice::Permissions permissions = QFile::permissions(win32::RegistryFilePath());
     QVERIFY(permissions.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(int(permissions & 0x0077), 0);
+}
+
+// A value written under another case is the stored value: it keeps its spelling, and no second
+// entry appears beside it.
+void TestHostSettings::writeKeepsTheStoredSpelling()
+{
+    SupportFolder folder;
+    writeRegistryFile(R"({"bizerba":{"type":"REG_DWORD","data":1},"secondScreenVideo":{"type":"REG_SZ","data":"/v/a.mp4"}})");
+    QVERIFY(WriteBizerbaMode(false));
+    QVERIFY(WriteSettingString(QStringLiteral("SecondScreenVideo"), QStringLiteral("/v/b.mp4")));
+    QVERIFY(!ReadBizerbaMode());
+    QCOMPARE(ReadSettingString(QStringLiteral("SecondScreenVideo")), QStringLiteral("/v/b.mp4"));
+    QCOMPARE(registryFile(), (QJsonObject{{"bizerba", QJsonObject{{"type", "REG_DWORD"}, {"data", 0}}},
+                                          {"secondScreenVideo", QJsonObject{{"type", "REG_SZ"}, {"data", "/v/b.mp4"}}}}));
 }
 
 void TestHostSettings::damagedFileReadsAsDefaultsAndIsMovedAside()

@@ -7,6 +7,8 @@
 #include "oposdriver.h"
 
 #include <QFile>
+#include <cmath>
+#include <functional>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,7 +34,37 @@ QString printed(const QString &data)
     return QString("printer method PrintNormal(I4 0, BSTR \"%1\")").arg(data);
 }
 
+// A scale control whose every method returns `answer` as it is, of whatever VARIANT type: what a
+// control other than the stand-in may return. Properties read 0 and take any value.
+class AnsweringScale : public win32::IDispatch
+{
+public:
+    explicit AnsweringScale(win32::Variant answer) : m_answer(std::move(answer)) {}
+    win32::HRESULT Invoke(win32::DISPID, win32::LCID, quint16 flags, win32::DispParams *, win32::Variant *result) override
+    {
+        if (flags == win32::DISPATCH_METHOD && result)
+            *result = m_answer;
+        else if (flags == win32::DISPATCH_PROPERTYGET && result)
+            *result = win32::Variant::I4(0);
+        return win32::S_OK;
+    }
+
+private:
+    win32::Variant m_answer;
+};
+
+win32::Variant typed(quint16 vt, const std::function<void(win32::Variant &)> &set = {})
+{
+    win32::Variant v;
+    v.vt = vt;
+    if (set)
+        set(v);
+    return v;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(win32::Variant)
 
 class TestOposDriver : public QObject
 {
@@ -41,6 +73,8 @@ class TestOposDriver : public QObject
 private slots:
     void failureTexts_data();
     void failureTexts();
+    void resultCodesOfEveryType_data();
+    void resultCodesOfEveryType();
     void failedScaleClaimDisconnectsThePrinter();
     void failedPrinterClaimKeepsTheScale();
     void coInitializeFailsThenRetries();
@@ -126,6 +160,73 @@ void TestOposDriver::failureTexts()
     QCOMPARE(QString::fromUtf8(result), text);
     if (operation == "readWeight")
         QCOMPARE(weight, 0);
+}
+
+// A method's result is its return value read as a 32-bit integer, whatever its type; only a value
+// that cannot be read so (or none) is the failure code 111. Open is the first call of a
+// connection, and its failure text has no extended part: it shows the code as read.
+void TestOposDriver::resultCodesOfEveryType_data()
+{
+    using namespace win32;
+    QTest::addColumn<Variant>("answer");
+    QTest::addColumn<QString>("text");
+    const QString code = QStringLiteral("Open falhou: codigo %1");
+    static qint32 byReference = 114;
+    static Bstr textByReference{u"106", false};
+
+    QTest::newRow("I4 0") << Variant::I4(0) << "";
+    QTest::newRow("I4 109") << Variant::I4(109) << code.arg(109);
+    QTest::newRow("I2 0") << typed(VT_I2, [](Variant &v) { v.iVal = 0; }) << "";
+    QTest::newRow("I2 109") << typed(VT_I2, [](Variant &v) { v.iVal = 109; }) << code.arg(109);
+    QTest::newRow("I2 negative") << typed(VT_I2, [](Variant &v) { v.iVal = -2; }) << code.arg(-2);
+    QTest::newRow("I1") << typed(VT_I1, [](Variant &v) { v.cVal = 106; }) << code.arg(106);
+    QTest::newRow("UI1 0") << typed(VT_UI1) << "";
+    QTest::newRow("UI2") << typed(VT_UI2, [](Variant &v) { v.uiVal = 112; }) << code.arg(112);
+    QTest::newRow("UI4 0") << typed(VT_UI4) << "";
+    QTest::newRow("UI4 111") << typed(VT_UI4, [](Variant &v) { v.ulVal = 111; }) << code.arg(111);
+    QTest::newRow("UI4 largest I4") << typed(VT_UI4, [](Variant &v) { v.ulVal = 2147483647u; }) << code.arg(2147483647);
+    QTest::newRow("UI4 beyond I4") << typed(VT_UI4, [](Variant &v) { v.ulVal = 2147483648u; }) << code.arg(111);
+    QTest::newRow("INT") << typed(VT_INT, [](Variant &v) { v.intVal = 105; }) << code.arg(105);
+    QTest::newRow("UINT 0") << typed(VT_UINT) << "";
+    QTest::newRow("I8 0") << typed(VT_I8) << "";
+    QTest::newRow("I8 lowest I4") << typed(VT_I8, [](Variant &v) { v.llVal = -2147483648LL; }) << code.arg(-2147483647 - 1);
+    QTest::newRow("I8 below I4") << typed(VT_I8, [](Variant &v) { v.llVal = -2147483649LL; }) << code.arg(111);
+    QTest::newRow("UI8 beyond") << typed(VT_UI8, [](Variant &v) { v.ullVal = 1ULL << 40; }) << code.arg(111);
+    QTest::newRow("R8 0") << typed(VT_R8, [](Variant &v) { v.dblVal = 0; }) << "";
+    QTest::newRow("R8 109") << typed(VT_R8, [](Variant &v) { v.dblVal = 109; }) << code.arg(109);
+    QTest::newRow("R8 half to even") << typed(VT_R8, [](Variant &v) { v.dblVal = 108.5; }) << code.arg(108);
+    QTest::newRow("R8 not finite") << typed(VT_R8, [](Variant &v) { v.dblVal = std::nan(""); }) << code.arg(111);
+    QTest::newRow("R4") << typed(VT_R4, [](Variant &v) { v.fltVal = 106.0f; }) << code.arg(106);
+    QTest::newRow("CY 0") << Variant::Cy(0) << "";
+    QTest::newRow("CY 109") << Variant::Cy(1090000) << code.arg(109);
+    QTest::newRow("BOOL false") << Variant::Bool(false) << "";
+    QTest::newRow("BSTR 0") << Variant::String(u"0") << "";
+    QTest::newRow("BSTR digits") << Variant::String(u"109") << code.arg(109);
+    QTest::newRow("BSTR blanks and sign") << Variant::String(u" -7 ") << code.arg(-7);
+    QTest::newRow("BSTR leading zeros") << Variant::String(u"0000000000000112") << code.arg(112);
+    QTest::newRow("BSTR decimals") << Variant::String(u"0.0") << "";
+    QTest::newRow("BSTR empty") << Variant::String(u"") << code.arg(111);
+    QTest::newRow("BSTR letters") << Variant::String(u"OK") << code.arg(111);
+    QTest::newRow("BSTR beyond I4") << Variant::String(u"99999999999") << code.arg(111);
+    QTest::newRow("BSTR comma") << Variant::String(u"1,5") << code.arg(111);
+    QTest::newRow("I4 by reference") << Variant::I4Ref(&byReference) << code.arg(114);
+    QTest::newRow("BSTR by reference") << Variant::BstrRef(&textByReference) << code.arg(106);
+    QTest::newRow("no value") << Variant() << code.arg(111);
+    QTest::newRow("NULL") << typed(VT_NULL) << code.arg(111);
+    QTest::newRow("unknown type") << typed(7) << code.arg(111);
+}
+
+void TestOposDriver::resultCodesOfEveryType()
+{
+    QFETCH(win32::Variant, answer);
+    QFETCH(QString, text);
+    SupportFolder folder;
+    win32::CoRegisterClass(opos::ScaleClsid, [answer] { return std::make_shared<AnsweringScale>(answer); });
+    OposDriver driver;
+    const QByteArray result = driver.ConnectScale();
+    driver.DisconnectDevices();
+    win32::CoRevokeClass(opos::ScaleClsid);
+    QCOMPARE(QString::fromUtf8(result), text);
 }
 
 void TestOposDriver::failedScaleClaimDisconnectsThePrinter()

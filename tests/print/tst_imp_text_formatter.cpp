@@ -225,6 +225,32 @@ private slots:
         }
     }
 
+    // A line's fee is on by its number, however small, read leniently: what is not a number is 0.
+    void feeLineByItsNumber_data()
+    {
+        QTest::addColumn<QString>("acrescimo");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("a cent") << "0.01" << true;
+        QTest::newRow("below the fifth decimal") << "0.000004" << true;
+        QTest::newRow("far below") << "1e-40" << true;
+        QTest::newRow("beyond the largest amount") << "1e30" << true;
+        QTest::newRow("zero with decimals") << "0.00000" << false;
+        QTest::newRow("negative zero") << "-0.0" << false;
+        QTest::newRow("negative") << "-0.000004" << false;
+        QTest::newRow("decimal comma") << "0,5" << false;
+        QTest::newRow("not a number") << "abc" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void feeLineByItsNumber()
+    {
+        QFETCH(QString, acrescimo);
+        QFETCH(bool, on);
+        const RecordList<CmdProds> items = printtest::comanda({{"1", "PRATO", "UN", "30.00", "1", "30.00", acrescimo}});
+        QCOMPARE(ImpTextFormatter::temTaxa(*items.front()), on);
+        // The receipt's fee follows the same rule: 10 % of the subtotal whenever a line has one.
+        QCOMPARE(ImpTextFormatter::totais(items).servicoCents, on ? qint64(300) : qint64(0));
+    }
+
     void pieces_data()
     {
         QTest::addColumn<QString>("text");

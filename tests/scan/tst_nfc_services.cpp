@@ -94,10 +94,20 @@ private slots:
 
     void serverRows()
     {
-        auto empty = datatest::run(NfcRemoteService::getMaxId());
-        QVERIFY(!empty.failed);
+        // An empty table: the highest id is 0, so the first link gets id 1; nothing failed.
+        StoreSimFault emptyTable;
+        emptyTable.status = 200;
+        emptyTable.body = QByteArray("[]");
+        QVERIFY(m_sim.setFault("func_GetCmdRfid", emptyTable));
+        const auto none = datatest::run(NfcRemoteService::getMaxId());
+        QVERIFY(!none.failed);
+        QCOMPARE(none.value, qint64(0));
+        m_sim.clearFaults();
+
+        auto seeded = datatest::run(NfcRemoteService::getMaxId());
+        QVERIFY(!seeded.failed);
         // The demo store holds one link, id 1.
-        QCOMPARE(empty.value, qint64(1));
+        QCOMPARE(seeded.value, qint64(1));
         QVERIFY(datatest::run(NfcRemoteService::postComandaRfid(2, false, "04AA", "57")));
         QVERIFY(datatest::run(NfcRemoteService::postComandaRfid(3, false, "04BB", "58")));
         auto row = datatest::run(NfcRemoteService::getComandaRfid("57"));
@@ -113,6 +123,16 @@ private slots:
                              R"([{"id":2,"serial_rfid":null,"serial_nfc":"04AA","num_comanda":"57","chk_ativo":"T"}])",
                              R"([{"id":3,"serial_rfid":null,"serial_nfc":"04BB","num_comanda":"58","chk_ativo":"T"}])",
                              R"([{"id":2,"serial_nfc":"04CC"}])"}));
+        // Each tag POST says its body is JSON.
+        for (const auto &entry : m_sim.requests()) {
+            if (!QString::fromStdString(entry.value("path", std::string())).contains("func_PostCmdRfid"))
+                continue;
+            QStringList contentTypes;
+            for (const auto &header : entry["headers"])
+                if (QString::fromStdString(header[0].get<std::string>()).compare("content-type", Qt::CaseInsensitive) == 0)
+                    contentTypes << QString::fromStdString(header[1].get<std::string>());
+            QCOMPARE(contentTypes, QStringList{"application/json"});
+        }
         const QStringList paths = pathsOf(m_sim.requests()).filter("GetCmdRfid");
         QVERIFY(paths.contains("/datasnap/rest/tvesmar/func_GetCmdRfid/T/num_comanda='57'") || paths.join(' ').contains("num_comanda=%2757%27"));
     }

@@ -503,15 +503,24 @@ private slots:
         QCOMPARE(ui.navigator->depth(), 1);
     }
 
+    // Each form as a picture, checked on the picture: the bar, the sections of that form in their
+    // order, whole across the page, their titles shown.
     void screenshots_data()
     {
         QTest::addColumn<bool>("advanced");
         QTest::addColumn<bool>("bizerba");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("general-1280x799") << false << false << QSize(1280, 799);
-        QTest::newRow("general-800x480") << false << false << QSize(800, 480);
-        QTest::newRow("general-advanced-1280x799") << true << false << QSize(1280, 799);
-        QTest::newRow("general-bizerba-1280x799") << false << true << QSize(1280, 799);
+        QTest::addColumn<QStringList>("sections");
+        const QString balanca = QString::fromUtf8("Balança");
+        const QString impressao = QString::fromUtf8("Impressão");
+        const QStringList plain{"Dispositivo", impressao, "Funcionalidades", balanca};
+        QTest::newRow("general-1280x799") << false << false << QSize(1280, 799) << plain;
+        QTest::newRow("general-800x480") << false << false << QSize(800, 480) << plain;
+        QTest::newRow("general-advanced-1280x799")
+            << true << false << QSize(1280, 799) << QStringList{"Dispositivo", impressao, "NFC / Comandas", "Funcionalidades", balanca};
+        QTest::newRow("general-bizerba-1280x799")
+            << false << true << QSize(1280, 799)
+            << QStringList{"Dispositivo", "Segunda tela (cliente)", "Etiqueta (Bizerba)", impressao, "Funcionalidades", balanca};
     }
 
     void screenshots()
@@ -519,6 +528,7 @@ private slots:
         QFETCH(bool, advanced);
         QFETCH(bool, bizerba);
         QFETCH(QSize, size);
+        QFETCH(QStringList, sections);
         isBizerba = bizerba;
         HostConfig::deviceId = QStringLiteral("7F3A-21C9-0B44");
         UiFixture ui;
@@ -527,9 +537,13 @@ private slots:
         watch(Navigation::slidePush(ui.home, page));
         QTRY_COMPARE(listMenu(page)->count(), 1);
         QTRY_VERIFY(page->versao() != QLatin1String("Carregando..."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        const QImage picture = ui.window->grab().toImage();
         QDir().mkpath(QStringLiteral(QUILLO_SHOTS_DIR));
-        QVERIFY(ui.window->grab().save(QStringLiteral(QUILLO_SHOTS_DIR "/") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
+        QVERIFY(picture.save(QStringLiteral(QUILLO_SHOTS_DIR "/") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
+        settingstest::checkPageShown(ui.window.get(), page, picture, sections);
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("versionChip"))->text(), page->versao());
     }
 
 private:

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -375,9 +376,32 @@ private slots:
         watch(Navigation::slidePush(ui.home, page));
         QTRY_VERIFY(find<QComboBox>(page, "monitorMenu"));
         QTRY_COMPARE(page->labelLayout(), m_fake.layout);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        const QImage picture = ui.window->grab().toImage();
         QDir().mkpath(QStringLiteral(QUILLO_SHOTS_DIR));
-        QVERIFY(ui.window->grab().save(QStringLiteral(QUILLO_SHOTS_DIR "/general-bizerba-customer-label-1280x799.png")));
+        QVERIFY(picture.save(QStringLiteral(QUILLO_SHOTS_DIR "/general-bizerba-customer-label-1280x799.png")));
+
+        // The customer screen and the label come right after the device, with what the host holds.
+        settingstest::checkPageShown(ui.window.get(), page, picture,
+                                     {"Dispositivo", "Segunda tela (cliente)", "Etiqueta (Bizerba)", QString::fromUtf8("Impressão"),
+                                      "Funcionalidades", QString::fromUtf8("Balança")});
+        QVERIFY(useSwitch(page)->isChecked());
+        QCOMPARE(find<QComboBox>(page, "monitorMenu")->currentText(), QStringLiteral("Monitor 2 (1280x720)"));
+        QCOMPARE(fieldValue(page, QString::fromUtf8("Vídeo exibido sem comanda aberta")), m_video);
+        QCOMPARE(fieldValue(page, QStringLiteral("Layout da etiqueta (.xml / .bld)")), m_fake.layout);
+        // Every button of the two sections is whole on the picture, inside its own card.
+        const QRect window(QPoint(0, 0), ui.window->size());
+        for (const char *name : {"removeVideo", "chooseVideo", "printTestLabel", "chooseLayout"}) {
+            QPushButton *button = find(page, name);
+            QVERIFY2(button && button->isVisible(), name);
+            QWidget *card = button->parentWidget();
+            while (card && card->objectName() != QLatin1String("sectionCard"))
+                card = card->parentWidget();
+            QVERIFY2(card, name);
+            const QRect at(button->mapTo(ui.window.get(), QPoint(0, 0)), button->size());
+            QVERIFY2(window.contains(at) && QRect(card->mapTo(ui.window.get(), QPoint(0, 0)), card->size()).contains(at), name);
+        }
     }
 
 private:

@@ -217,21 +217,25 @@ private slots:
         qputenv("QUILLO_UPDATE_PORTAL_HOST", "loja.example");
     }
 
+    // Each state as the page draws it, checked on the picture itself: what is on the page, whole,
+    // centred and in its colours, and nothing of the other states.
     void screenshots_data()
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("update-checking-1280x799") << "checking" << QSize(1280, 799);
-        QTest::newRow("update-available-1280x799") << "update" << QSize(1280, 799);
-        QTest::newRow("update-available-800x480") << "update" << QSize(800, 480);
-        QTest::newRow("update-current-1280x799") << "current" << QSize(1280, 799);
-        QTest::newRow("update-error-1280x799") << "error" << QSize(1280, 799);
+        QTest::addColumn<QString>("available");
+        QTest::newRow("update-checking-1280x799") << "checking" << QSize(1280, 799) << "";
+        QTest::newRow("update-available-1280x799") << "update" << QSize(1280, 799) << "1.0.1.0";
+        QTest::newRow("update-available-800x480") << "update" << QSize(800, 480) << "1.0.1.0";
+        QTest::newRow("update-current-1280x799") << "current" << QSize(1280, 799) << "1.0.0.1";
+        QTest::newRow("update-error-1280x799") << "error" << QSize(1280, 799) << "Erro ao buscar";
     }
 
     void screenshots()
     {
         QFETCH(QString, state);
         QFETCH(QSize, size);
+        QFETCH(QString, available);
         StoreSimFault fault;
         if (state == QLatin1String("checking"))
             fault.hang = true;
@@ -253,10 +257,79 @@ private slots:
             QTRY_VERIFY(!page->checking());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        const QImage picture = ui.window->grab().toImage();
         QDir().mkpath(QStringLiteral(QUILLO_SHOTS_DIR));
-        QVERIFY(ui.window->grab().save(QStringLiteral(QUILLO_SHOTS_DIR "/") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
-        if (state == QLatin1String("checking"))
+        QVERIFY(picture.save(QStringLiteral(QUILLO_SHOTS_DIR "/") + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
+
+        const QRect window(QPoint(0, 0), size);
+        const auto placed = [&](const QWidget *widget) {
+            return QRect(widget->mapTo(ui.window.get(), QPoint(0, 0)), widget->size()) & QRect(QPoint(), picture.size() / picture.devicePixelRatio());
+        };
+        const auto live = [&](const char *name) -> QWidget * {
+            for (QWidget *widget : page->findChildren<QWidget *>(QString::fromLatin1(name)))
+                if (widget->isVisible() && !widget->property("dying").toBool())
+                    return widget;
+            return nullptr;
+        };
+        // Whole on the page and centred across it.
+        const auto centred = [&](const QWidget *widget) {
+            const QRect at = placed(widget);
+            QVERIFY2(window.contains(at) && at.size() == widget->size(), qPrintable(QTest::currentDataTag()));
+            QVERIFY2(qAbs(at.center().x() - size.width() / 2) <= 2, qPrintable(QString::number(at.center().x())));
+        };
+        const auto colourAt = [&](const QPoint &point) { return picture.pixelColor(point * picture.devicePixelRatio()); };
+
+        if (state == QLatin1String("checking")) {
+            QWidget *busy = live("checkingIndicator");
+            QVERIFY(busy);
+            centred(busy);
+            QVERIFY(!live("currentVersion") && !live("availableVersion") && !live("portalButton") && !live("checkAgain"));
             ui.clock.advance(10000);
+            return;
+        }
+        QVERIFY(!live("checkingIndicator"));
+        QCOMPARE(shown(page, "currentVersion"), QStringLiteral("1.0.0.1"));
+        QCOMPARE(shown(page, "availableVersion"), available);
+        // The refresh icon beside "Verificar novamente", not a glyph in its text.
+        auto *again = qobject_cast<QPushButton *>(live("checkAgain"));
+        QVERIFY(again);
+        centred(again);
+        QCOMPARE(again->text(), QString::fromUtf8("Verificar novamente"));
+        QVERIFY(!again->icon().isNull());
+
+        auto *portal = qobject_cast<QPushButton *>(live("portalButton"));
+        auto *upToDate = qobject_cast<QLabel *>(live("upToDate"));
+        if (state == QLatin1String("update")) {
+            QVERIFY(portal && !upToDate);
+            centred(portal);
+            QCOMPARE(portal->text(), QStringLiteral("ACESSAR PORTAL"));
+            QVERIFY(!portal->icon().isNull());
+            QCOMPARE(portal->size(), QSize(250, 55));
+            // Blue with white text and its white icon left of the text, above "Verificar novamente".
+            const QRect at = placed(portal);
+            QCOMPARE(colourAt(at.topLeft() + QPoint(20, 8)), QColor(0x19, 0x76, 0xd2));
+            const int textLeft = at.center().x() - portal->fontMetrics().horizontalAdvance(portal->text()) / 2;
+            int white = 0;
+            for (int x = at.left() + 8; x < textLeft; ++x)
+                for (int y = at.top() + 10; y < at.bottom() - 10; ++y)
+                    white += colourAt(QPoint(x, y)).lightness() > 230;
+            QVERIFY2(white > 20, qPrintable(QString::number(white)));
+            QVERIFY(at.bottom() < placed(again).top());
+        } else {
+            // No update known, found now or before: also after a failed check.
+            QVERIFY(!portal && upToDate);
+            centred(upToDate);
+            QCOMPARE(upToDate->text(), QString::fromUtf8("Seu aplicativo já está atualizado!"));
+            // In green.
+            const QRect at = placed(upToDate);
+            int green = 0;
+            for (int x = at.left(); x <= at.right(); ++x)
+                for (int y = at.top(); y <= at.bottom(); ++y) {
+                    const QColor c = colourAt(QPoint(x, y));
+                    green += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+                }
+            QVERIFY2(green > 50, qPrintable(QString::number(green)));
+        }
     }
 
 private:

@@ -14,8 +14,11 @@
 #include "cmd_seed.h"
 #include "core/services/pos_printer_channel.h"
 #include "core/services/printer_prefs.h"
+#include "platform/async.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/preferences.h"
+#include "platform/sunmi_printer/sunmi_printer.h"
 #include "platform/ui/message_bar_host.h"
 #include "storesimfixture.h"
 #include "utils/imp_text_formatter.h"
@@ -31,6 +34,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -469,19 +473,65 @@ void TestCmdScreen::printFailureAfterClose()
     QCOMPARE(shell.navigator->depth(), 1);
 }
 
+namespace {
+
+// A Sunmi printer that takes each operation a moment later, as the service does (on the test's
+// clock), and runs out of paper at the operation numbered `failAt` (from 1).
+class PaperOutPrinter : public platform::SunmiPrinter
+{
+public:
+    int failAt = 0;
+    int taken = 0;
+
+    QCoro::Task<> initPrinter() override { return op(); }
+    QCoro::Task<> enterPrinterBuffer(bool) override { return op(); }
+    QCoro::Task<> setFontSize(int) override { return op(); }
+    QCoro::Task<> setAlignment(Alignment) override { return op(); }
+    QCoro::Task<> printText(QString) override { return op(); }
+    QCoro::Task<> lineWrap(int) override { return op(); }
+    QCoro::Task<> exitPrinterBuffer(bool) override { return op(); }
+
+private:
+    QCoro::Task<> op()
+    {
+        co_await platform::delay(0);
+        if (taken + 1 == failAt)
+            throw platform::AppError(QStringLiteral("Sem papel na impressora interna"));
+        ++taken;
+    }
+};
+
+} // namespace
+
 void TestCmdScreen::d2FailureOnlyReachesTheLog()
 {
-    // No Sunmi printer service here: the receipt fails at its first step.
+    // The receipt fails halfway, after the screen has gone back to its loop: the failure goes to
+    // the log with its message, and the screen shows nothing of it.
+    auto printer = std::make_shared<PaperOutPrinter>();
+    printer->failAt = 6;
+    platform::SunmiPrinter::setInstance(printer);
+    const auto restore = qScopeGuard([] { platform::SunmiPrinter::setInstance(nullptr); });
     ShellWindow shell;
     Cmd_Screen *screen = open(shell, 12, 3);
+    const RecordList<CmdProds> before = screen->itens();
     const size_t requests = m_sim.requests().size();
     platform::ConsoleCapture console;
     QTest::mouseClick(screen->printButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(console.anyContains(QStringLiteral("NotImplementedError")) || console.anyContains(QStringLiteral("Erro não tratado")), 5000);
+    QCOMPARE(printer->taken, 0);
+    const QString failure = QStringLiteral("[async] Erro não tratado: Exception: Sem papel na impressora interna");
+    for (int step = 0; step < 100 && !console.anyContains(failure); ++step) {
+        shell.clock.advance(1);
+        shell.settle();
+    }
+    QVERIFY(console.anyContains(failure));
+    shell.clock.advance(100);
     shell.settle();
+    QCOMPARE(printer->taken, 5); // nothing after the failing step
     QCOMPARE(shell.navigator->depth(), 2);
+    auto *bar = shell.window->findChild<platform::ui::MessageBarHost *>();
+    QVERIFY(!bar || bar->currentText().isEmpty());
     QCOMPARE(m_sim.requests().size(), requests);
-    QCOMPARE(screen->itens().size(), size_t(3));
+    QCOMPARE(screen->itens(), before);
 }
 
 void TestCmdScreen::receiptOutlivesAToggle()
@@ -635,12 +685,34 @@ void TestCmdScreen::noPrinter()
 
 void TestCmdScreen::noDeviceServicesOpensNothing()
 {
-    PosPrinterChannel::install(nullptr);
+    // The host answers as one without the device services does (not implemented), over the
+    // codec; the listing is asked and its answer taken before the screen is looked at.
+    QStringList asked;
+    bool servicesThere = false;
+    engine::MethodChannel host(m_messenger->hostEnd(), PosPrinterChannel::kName);
+    host.setMethodCallHandler([&](const engine::MethodCall &call, engine::MethodReply reply) {
+        asked << call.method;
+        if (servicesThere)
+            reply.error(QStringLiteral("offline"), QStringLiteral("sem impressora"));
+        else
+            reply.notImplemented();
+    });
     ShellWindow shell;
     Cmd_Screen *screen = open(shell, 12, 3);
     QTest::mouseClick(screen->chooseButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    QTRY_COMPARE(asked, QStringList{QStringLiteral("listarImpressorasDisponiveis")});
+    shell.settle();
     QCOMPARE(shell.navigator->depth(), 2);
+    QCOMPARE(shell.navigator->topRoute()->page, static_cast<QWidget *>(screen));
+
+    // The same wait is long enough for an answer that does open a dialog: device services that
+    // report an error find no printer.
+    servicesThere = true;
+    QTest::mouseClick(screen->chooseButton(), Qt::LeftButton);
+    QTRY_COMPARE(asked.size(), 2);
+    shell.settle();
+    QCOMPARE(shell.navigator->depth(), 3);
+    QCOMPARE(topContent(shell)->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Nenhuma impressora encontrada"));
 }
 
 QTEST_MAIN(TestCmdScreen)

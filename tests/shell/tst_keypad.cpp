@@ -364,21 +364,30 @@ void TestKeypad::longPressOnBack()
     QCOMPARE(LocalCmd::prodController().text(), QStringLiteral("1"));
 }
 
+// The header names and shows what the keys type into, and follows the target by itself as the
+// order moves it: nobody tells the keypad.
 void TestKeypad::headerFollowsTheTarget()
 {
     ShellWindow ui;
     auto *keyboard = new Keyboard(ui.base);
+    auto *title = keyboard->findChild<QLabel *>(QStringLiteral("keyboardTitle"));
+    QVERIFY(title);
     keyboard->tap("7");
+    QCOMPARE(title->text(), QStringLiteral("Comanda:"));
     QCOMPARE(keyboard->entryField()->text(), QStringLiteral("7"));
     QVERIFY(keyboard->entryField()->isReadOnly());
-    OrderState::current().productCodesAgain();
     typeEntry(OrderState::Entry::Product, QStringLiteral("21"));
-    keyboard->refresh();
+    OrderState::current().productCodesAgain();
+    QCOMPARE(title->text(), QStringLiteral("Código:"));
     QCOMPARE(keyboard->entryField()->text(), QStringLiteral("21"));
     QVERIFY(keyboard->entryField()->styleSheet().contains("rgba(255, 235, 59"));
     OrderState::current().addProdOnTop();
-    keyboard->refresh();
     QVERIFY(keyboard->entryField()->styleSheet().contains("background: white"));
+    OrderState::current().addProdClosed();
+    QVERIFY(keyboard->entryField()->styleSheet().contains("rgba(255, 235, 59"));
+    OrderState::current().inicio();
+    QCOMPARE(title->text(), QStringLiteral("Comanda:"));
+    QCOMPARE(keyboard->entryField()->text(), QStringLiteral("7"));
 }
 
 QTEST_MAIN(TestKeypad)

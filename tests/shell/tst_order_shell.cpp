@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -418,37 +419,61 @@ void TestOrderShell::consumidosWithoutComanda()
     QCOMPARE(ui.topPage(), home);
 }
 
+// The kitchen print of the open comanda, and the text of the store's answer as its dialog says
+// it: the demo's comanda 12 has nothing left to print; a store that prints, or fails, is scripted.
 void TestOrderShell::impressao_data()
 {
     QTest::addColumn<bool>("bizerba");
     QTest::addColumn<int>("comanda");
+    QTest::addColumn<QByteArray>("reply"); // the store's answer in place of its own ("" = its own)
     QTest::addColumn<QString>("shown");
-    QTest::newRow("no comanda open") << false << 0 << "Nenhum produto encontrado para impressão!";
-    QTest::newRow("comanda 12") << false << 12 << "<any>";
-    QTest::newRow("scale terminal: nothing") << true << 12 << "";
+    const QString nada = QString::fromUtf8("Nenhum produto encontrado para impressão!");
+    QTest::newRow("no comanda open") << false << 0 << QByteArray() << nada;
+    QTest::newRow("comanda 12") << false << 12 << QByteArray() << nada;
+    QTest::newRow("comanda 12 printed") << false << 12 << QByteArray(R"({"result":["777"]})")
+                                        << QString::fromUtf8("Impressão enviada!");
+    QTest::newRow("comanda 12 refused") << false << 12 << QByteArray(R"({"result":["Impressora offline"]})")
+                                        << QStringLiteral("Falha ao enviar a impressão, favor tentar novamente!");
+    QTest::newRow("scale terminal: nothing") << true << 12 << QByteArray() << "";
 }
 
 void TestOrderShell::impressao()
 {
     QFETCH(bool, bizerba);
     QFETCH(int, comanda);
+    QFETCH(QByteArray, reply);
     QFETCH(QString, shown);
     isBizerba = bizerba;
+    if (!reply.isEmpty()) {
+        StoreSimFault fault;
+        fault.status = 200;
+        fault.body = reply;
+        QVERIFY(m_sim.setFault(QStringLiteral("func_ImprimirCozinha"), fault));
+    }
+    const auto restore = qScopeGuard([this] { m_sim.clearFaults(); });
     ShellWindow ui;
     InitScreen *home = openHome(ui);
     if (comanda)
         OrderState::current().openComanda(comanda, 0, 0, QString());
     menuButton(home, "imp")->click();
+    const auto asked = [this] {
+        QStringList out;
+        for (const auto &entry : m_sim.requests()) {
+            const QString path = QString::fromStdString(entry.value("path", std::string()));
+            if (path.contains(QLatin1String("func_ImprimirCozinha")))
+                out << path.section(QLatin1Char('/'), -3, -2);
+        }
+        return out;
+    };
     if (shown.isEmpty()) {
         ui.settle();
         QCOMPARE(dialogText(ui), QString());
-        QCOMPARE(printedComandas(m_sim), QStringList{});
+        QCOMPARE(asked(), QStringList{});
         return;
     }
     QTRY_VERIFY(!dialogText(ui).isEmpty());
-    if (shown != "<any>")
-        QCOMPARE(dialogText(ui), shown);
-    QCOMPARE(printedComandas(m_sim), comanda ? QStringList{QString::number(comanda)} : QStringList{});
+    QCOMPARE(dialogText(ui), shown);
+    QCOMPARE(asked(), comanda ? QStringList{QStringLiteral("0/%1").arg(comanda)} : QStringList{});
 }
 
 void TestOrderShell::closeOnAScaleTerminal_data()

@@ -74,6 +74,8 @@ private slots:
         AppContext::setFallbackAssetsPath(QString());
         AppContext context(nullptr, QStringLiteral("/opt/quillo/data/assets"));
         QCOMPARE(context.assetPath(QStringLiteral("assets/icons/quillo.png")), QStringLiteral("/opt/quillo/data/assets/icons/quillo.png"));
+        // The folders beside "assets", as the build copies them: "images" is data/images.
+        QCOMPARE(context.assetPath(QStringLiteral("images/impVetor.png")), QStringLiteral("/opt/quillo/data/images/impVetor.png"));
         QCOMPARE(platform::assetPath(QStringLiteral("assets/imgs/back.png")), QStringLiteral("assets/imgs/back.png"));
         context.makeMainEngine();
         QCOMPARE(AppContext::mainEngine(), &context);
@@ -82,6 +84,7 @@ private slots:
         // The fallback is for contexts without a folder (and for no context at all) only.
         AppContext::setFallbackAssetsPath(QStringLiteral("/src/assets"));
         QCOMPARE(AppContext(nullptr, QString()).assetPath(QStringLiteral("assets/icons/valdor.png")), QStringLiteral("/src/assets/icons/valdor.png"));
+        QCOMPARE(AppContext(nullptr, QString()).assetPath(QStringLiteral("images/ok.png")), QStringLiteral("/src/images/ok.png"));
         QCOMPARE(platform::assetPath(QStringLiteral("assets/imgs/back.png")), QStringLiteral("/opt/quillo/data/assets/imgs/back.png"));
         AppContext::setFallbackAssetsPath(QString());
     }

@@ -135,7 +135,7 @@ namespace {
 
 QLabel *circlePicture()
 {
-    QPixmap picture(platform::assetPath(QStringLiteral("assets/images/impVetor.png")));
+    QPixmap picture(platform::assetPath(QStringLiteral("images/impVetor.png")));
     QPixmap circle(120, 120);
     circle.fill(Qt::transparent);
     QPainter painter(&circle);
@@ -147,6 +147,7 @@ QLabel *circlePicture()
         painter.drawPixmap(QRect(24, 24, 72, 72), picture);
     painter.end();
     auto *label = new QLabel;
+    label->setObjectName(QStringLiteral("impPicture"));
     label->setPixmap(circle);
     label->setAlignment(Qt::AlignCenter);
     return label;
