@@ -1,11 +1,21 @@
 // What the window shows of the start-up screen, read back from the window itself (a grab of the
 // window from its screen, which gives what was last painted into it), never from grab(), which
 // paints everything afresh and so cannot see a part that nothing repainted: a panel that grows a
-// card already on screen leaves none of the card's old shadow behind.
+// card already on screen leaves none of the card's old shadow behind, and a host call that holds
+// the one thread (a Bizerba scale's long claim) finds the step it was made for already painted.
 
 #include "splash_harness.h"
 
+#include "hosttest.h"
+#include "oposdriver.h"
+#include "settings.h"
+
+#include "ball/ball_prefs.h"
+#include "ball/bizerba_ball.h"
+#include "core/services/bizerba_prefs.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QWindow>
 
@@ -67,6 +77,13 @@ class TestSplashFrames : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup()
+    {
+        isBizerba = false;
+        BallPrefs::ballOn = false;
+        BizerbaBall::connected = false;
+    }
+
     void aPanelOverACardOnScreenLeavesNoShadowBehind_data()
     {
         QTest::addColumn<QString>("step");
@@ -110,6 +127,66 @@ private slots:
         const QString fault = compared(shot, shown, repaintedFrame(&h.navigator));
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(shown.save(QStringLiteral(STARTUP_SCREENSHOT_DIR "/frames-%1.png").arg(shot)));
+    }
+
+    // In Bizerba mode the start-up's scale step claims the scale through the host, which answers
+    // on this thread and holds it for as long as the claim takes. The window meanwhile shows what
+    // was painted before the call: the scale step, not the downloads that came before it.
+    void theFrameHeldByALongScaleClaimShowsTheStepItWaitsOn()
+    {
+        constexpr int claimMillis = 400;
+        SimFixture sim(QJsonObject{{QStringLiteral("claimDelayMs"), claimMillis}});
+        QVERIFY(sim.ok);
+        OposDriver driver;
+        engine::InProcessMessenger messenger;
+        AppContext context{messenger.appEnd(), QString()};
+        context.makeMainEngine();
+        SplashHarness h;
+        BizerbaServices services;
+        services.driver = &driver;
+        services.hardwareId = [] { return QByteArrayLiteral("4C4C4544-0051-3510-8052-B4C04F4E3732"); };
+        RegisterBizerbaChannel(messenger.hostEnd(), &h.navigator, services);
+        QVERIFY(WriteBizerbaMode(true));
+
+        // The frame on screen when the claim reaches the host, and the same screen painted afresh.
+        QImage shown;
+        QImage repainted;
+        Status scaleStep = Status::pendente;
+        qint64 heldMillis = -1;
+        engine::MethodChannel watcher(messenger.hostEnd(), BizerbaChannelName);
+        watcher.setMethodCallHandler([&](const engine::MethodCall &call, engine::MethodReply reply) {
+            if (call.method == u"scaleConnect" && shown.isNull()) {
+                shown = shownFrame(&h.navigator);
+                repainted = repaintedFrame(&h.navigator);
+                scaleStep = h.statusOf(QStringLiteral("Conectando balança"));
+                QElapsedTimer held;
+                held.start();
+                HandleBizerbaCall(call, reply);
+                heldMillis = held.elapsed();
+                return;
+            }
+            HandleBizerbaCall(call, reply);
+        });
+
+        h.behaviour[QStringLiteral("Configurando segunda tela")] = harness::succeed;
+        auto downloads = std::make_shared<Event>();
+        h.behaviour[QStringLiteral("Digitais")] = harness::waits(downloads);
+        h.start();
+        QVERIFY(QTest::qWaitForWindowExposed(&h.navigator));
+        QVERIFY(h.splash->montado());
+        QVERIFY(isBizerba);
+        settle();
+        QCOMPARE(h.statusOf(QStringLiteral("Digitais")), Status::executando);
+
+        downloads->set();
+        QTRY_VERIFY(!shown.isNull());
+        QCOMPARE(scaleStep, Status::executando);
+        QVERIFY2(heldMillis >= claimMillis, qPrintable(QString::number(heldMillis)));
+        const QString fault = compared(QStringLiteral("claim"), shown, repainted);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QTRY_VERIFY(BizerbaBall::connected);
+        QDir().mkpath(QStringLiteral(STARTUP_SCREENSHOT_DIR));
+        QVERIFY(shown.save(QStringLiteral(STARTUP_SCREENSHOT_DIR "/frames-during-the-claim.png")));
     }
 };
 
