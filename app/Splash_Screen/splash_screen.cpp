@@ -5,6 +5,7 @@
 #include "Splash_Screen/splash_support.h"
 #include "platform/app_context.h"
 #include "platform/ui/pictures.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/widget_context.h"
 
 #include <QImage>
@@ -284,6 +285,7 @@ void SplashScreen::build()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    platform::ui::touch::scrollByFinger(m_scroll);
     outer->addWidget(m_scroll);
 
     auto *column = new SplashColumn;
