@@ -6,6 +6,7 @@
 #include "Splash_Screen/splash_icons.h"
 #include "Splash_Screen/splash_screen.h"
 #include "Splash_Screen/splash_support.h"
+#include "platform/ui/touch.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -176,6 +177,8 @@ QWidget *SplashScreen::_painelErro(int largura)
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPointSizeF(text->font().pointSizeF() * 0.85);
         text->setFont(mono);
+        // By finger it scrolls; a long press selects, for the technician who copies a part.
+        platform::ui::touch::scrollByFinger(text);
         detalhes->setMaximumHeight(180);
         detalhes->setFixedHeight(180);
         grid->addWidget(text, 0, 0);

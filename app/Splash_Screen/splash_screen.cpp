@@ -5,6 +5,7 @@
 #include "Splash_Screen/splash_support.h"
 #include "platform/app_context.h"
 #include "platform/ui/pictures.h"
+#include "platform/ui/touch.h"
 #include "platform/ui/widget_context.h"
 
 #include <QImage>
@@ -106,14 +107,39 @@ QPixmap shadowPatch()
 class SplashColumn : public QWidget
 {
 public:
-    void setCard(QWidget *card) { m_card = card; }
+    void setCard(QWidget *card)
+    {
+        m_card = card;
+        m_card->installEventFilter(this);
+    }
 
 protected:
+    // Qt repaints what a child covered and covers when it moves or grows, but the shadow reaches
+    // past the card: where the card was and where it is now, the whole shadow is painted again.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_card) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+                update(m_shadowAt);
+                m_shadowAt = shadowRect();
+                update(m_shadowAt);
+                break;
+            default:
+                break;
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         if (!m_card || !m_card->isVisible())
             return;
-        const QRect target = m_card->geometry().translated(0, kShadowOffsetY).adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
+        const QRect target = shadowRect();
         if (m_patch.isNull()) {
             m_patch = shadowPatch();
             const QRgb middle = m_patch.toImage().pixel(kShadowCorner, kShadowCorner);
@@ -134,6 +160,11 @@ protected:
     }
 
 private:
+    QRect shadowRect() const
+    {
+        return m_card->geometry().translated(0, kShadowOffsetY).adjusted(-kShadowMargin, -kShadowMargin, kShadowMargin, kShadowMargin);
+    }
+
     // The nine pieces: the corners as they are, the edges stretched along the card, and the
     // middle, where the blur is one even shade, filled with that shade.
     void drawPieces(QPainter &p, const QRect &target) const
@@ -164,6 +195,7 @@ private:
     QPixmap m_patch;  // the shadow of the smallest card, blurred once
     QColor m_middle;  // the even shade of its middle
     QPixmap m_shadow; // the whole shadow at the card's size
+    QRect m_shadowAt; // where the shadow is, as of the card's last move or resize
 };
 
 namespace {
@@ -253,6 +285,7 @@ void SplashScreen::build()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    platform::ui::touch::scrollByFinger(m_scroll);
     outer->addWidget(m_scroll);
 
     auto *column = new SplashColumn;

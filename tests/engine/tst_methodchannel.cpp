@@ -1,5 +1,6 @@
-// Method channels over the in-process messenger: queued delivery, the three answers, and calls
-// that go wrong (no handler, dropped or double answers, broken bytes, an engine gone meanwhile).
+// Method channels over the in-process messenger: queued delivery, the three answers, a host that
+// finds the window painted when it is called, and calls that go wrong (no handler, dropped or
+// double answers, broken bytes, an engine gone meanwhile).
 
 #include "valueprinter.h"
 
@@ -8,7 +9,11 @@
 #include <engine/standardcodec.h>
 
 #include <QCoroTask>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -51,6 +56,7 @@ private slots:
     void answers_data();
     void answers();
     void deliveryIsQueuedBothWays();
+    void theHostIsCalledOnceTheWindowShowsWhatChanged();
     void bothDirectionsAndNestedCalls();
     void secondAnswerIsIgnored();
     void malformedCallIsAnsweredWithAnError();
@@ -123,6 +129,44 @@ void TestMethodChannel::deliveryIsQueuedBothWays()
     QVERIFY(handled);
     QVERIFY(!resultInsideHandler); // nor is the reply delivered inside the handler
     QCOMPARE(pending.get(), MethodResult::success(1));
+}
+
+// The host answers on the one thread and may hold it (a scale's claim): what the application
+// changed just before it called is laid out and painted first. Here a text inside a box grows
+// to more lines, which grows the box and moves what lies under it, two layouts apart.
+void TestMethodChannel::theHostIsCalledOnceTheWindowShowsWhatChanged()
+{
+    // What the window shows: the frame last painted into it, not a fresh rendering.
+    const auto shown = [](QWidget *w) { return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    QWidget window;
+    window.resize(240, 200);
+    auto *column = new QVBoxLayout(&window);
+    auto *box = new QWidget;
+    box->setAutoFillBackground(true);
+    box->setPalette(QPalette(Qt::white));
+    auto *lines = new QVBoxLayout(box);
+    auto *step = new QLabel(QStringLiteral("Baixando dados"));
+    step->setWordWrap(true);
+    lines->addWidget(step);
+    column->addWidget(box);
+    column->addWidget(new QLabel(QStringLiteral("Versão 1.0")));
+    column->addStretch(1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+
+    InProcessMessenger messenger;
+    QImage atTheCall;
+    MethodChannel(messenger.hostEnd(), "bizerba").setMethodCallHandler([&](const MethodCall &, MethodReply reply) {
+        atTheCall = shown(&window);
+        reply.success(Value());
+    });
+    step->setText(QStringLiteral("Conectando balança: a balança pode levar alguns segundos para responder"));
+    const Pending pending(MethodChannel(messenger.appEnd(), "bizerba").invokeMethod("scaleConnect"));
+    QVERIFY(pending.wait());
+    QTest::qWait(50);
+    QVERIFY(!atTheCall.isNull());
+    QCOMPARE(atTheCall, shown(&window)); // the frame the window settles on
 }
 
 void TestMethodChannel::bothDirectionsAndNestedCalls()
@@ -271,5 +315,5 @@ void TestMethodChannel::callsInFlightAtShutdownCompleteWithAnError()
     QVERIFY(after);
 }
 
-QTEST_GUILESS_MAIN(TestMethodChannel)
+QTEST_MAIN(TestMethodChannel)
 #include "tst_methodchannel.moc"

@@ -5,6 +5,7 @@
 
 #include "ui_test_support.h"
 #include "../support/scale_reading_support.h"
+#include "../support/text_by_finger.h"
 #include "../support/touchscreen.h"
 
 #include "BaseConfigs/host_config.h"
@@ -602,6 +603,25 @@ private slots:
         QCOMPARE(dialog->findChild<QPlainTextEdit *>(QStringLiteral("logText"))->toPlainText(), QStringLiteral("Nenhum erro registrado."));
         QCOMPARE(BizerbaScaleLog::read(), QString());
         dialog->findChild<QPushButton *>(QStringLiteral("Fechar"))->click();
+        QTRY_COMPARE(ui.navigator->depth(), 2);
+    }
+
+    // The technician reads a long log by finger and selects a part of it with a long press.
+    void logByFinger()
+    {
+        isBizerba = true;
+        BizerbaScaleLog::clear();
+        for (int i = 0; i < 40; ++i)
+            BizerbaScaleLog::writeError(QStringLiteral("priceTrigger"), QStringLiteral("DirectIO(900) falhou: codigo 114 | extended %1").arg(200 + i));
+        UiFixture ui;
+        BalancaCard *card = open(ui);
+        click(card, QStringLiteral("dbugBizerba"));
+        QTRY_COMPARE(ui.navigator->topRoute()->kind, platform::ui::RouteKind::Dialog);
+        auto *text = ui.navigator->topRoute()->page->findChild<QPlainTextEdit *>(QStringLiteral("logText"));
+        QVERIFY(text);
+        const QString fault = touchscreen::readByFinger(text, [&](qint64 ms) { ui.clock.advance(ms); });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        ui.navigator->topRoute()->page->findChild<QPushButton *>(QStringLiteral("Fechar"))->click();
         QTRY_COMPARE(ui.navigator->depth(), 2);
     }
 

@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,6 +55,41 @@ private slots:
         QTRY_VERIFY(view.verticalScrollBar()->value() > 200);
         QTest::qWait(100);
         QCOMPARE(clicked.count(), 0);
+    }
+
+    // A text that can be selected: a drag scrolls it and selects nothing; the button held still
+    // selects the word under it.
+    void aLeftButtonDragScrollsTextAndSelectsNothing()
+    {
+        QPlainTextEdit view;
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("linha %1 do registro").arg(i);
+        view.setPlainText(lines.join(QLatin1Char('\n')));
+        view.setReadOnly(true);
+        view.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        view.resize(300, 400);
+        platform::ui::touch::scrollByFinger(&view);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QWindow *window = view.window()->windowHandle();
+        const QPoint from = view.viewport()->mapTo(view.window(), QPoint(60, 350));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 15; ++step) {
+            QTest::qWait(16);
+            QTest::mouseMove(window, from - QPoint(0, step * 20));
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(0, 300));
+        QTRY_VERIFY(view.verticalScrollBar()->value() > 200);
+        QVERIFY(!view.textCursor().hasSelection());
+
+        QTest::qWait(600); // apart from the drag, so that the press is no double click
+        const QPoint at = view.viewport()->mapTo(view.window(), QPoint(20, 200));
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY_WITH_TIMEOUT(view.textCursor().hasSelection(), 3000);
+        QVERIFY(view.textCursor().selectedText().startsWith(QStringLiteral("linha")));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
     }
 };
 

@@ -545,6 +545,7 @@ QCoro::Task<> BalancaCard::_showBizerbaDebugLog()
         view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         view->setLineWrapMode(QPlainTextEdit::NoWrap);
         view->setPlainText(text.isEmpty() ? kNenhumErro : text);
+        platform::ui::touch::scrollByFinger(view);
         column->addWidget(view, 1);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);

@@ -6,9 +6,14 @@
 #include <QGuiApplication>
 #include <QInputDevice>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScroller>
+#include <QScrollPrepareEvent>
 #include <QScrollerProperties>
 #include <QStyleHints>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTouchEvent>
 #include <QWidget>
 #include <utility>
@@ -46,9 +51,23 @@ void sendReleaseOutside(QWidget *target, const QMouseEvent *original)
     QCoreApplication::sendEvent(target, &release);
 }
 
-// One per scrolled viewport: keeps the stopped-flick mark, and ends the press of a child (a
-// button, a tile) that touch made into mouse once the finger drags the list, as Qt does itself
-// where the drag came as mouse.
+// A list inside this viewport, under `at`, that has something to scroll and follows the finger
+// itself.
+bool innerListAt(QWidget *viewport, QPoint at)
+{
+    for (QWidget *w = viewport->childAt(at); w && w != viewport; w = w->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(w);
+        if (area && QScroller::hasScroller(area->viewport())
+            && (area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0))
+            return true;
+    }
+    return false;
+}
+
+// One per scrolled viewport: keeps the stopped-flick mark, ends the press of a child (a button, a
+// tile) that touch made into mouse once the finger drags the list, as Qt does itself where the
+// drag came as mouse, and leaves a finger that lands on a list inside this one to that list (each
+// scroller takes the touch, and both would follow it).
 class Flick : public QObject
 {
 public:
@@ -76,6 +95,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (watched == m_viewport && event->type() == QEvent::ScrollPrepare) {
+            auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+            if (innerListAt(m_viewport, prepare->startPos().toPoint())) {
+                prepare->ignore();
+                return true;
+            }
+        }
         if (watched == m_viewport && event->type() == QEvent::TouchBegin) {
             const auto *touch = static_cast<QTouchEvent *>(event);
             if (!touch->points().isEmpty()) {
@@ -91,6 +117,139 @@ private:
     QPointer<QWidget> m_viewport;
     QPointer<QWidget> m_child;
     QScroller::State m_last = QScroller::Inactive;
+};
+
+// The name of a text view's TextSelection.
+const char *const kTextSelectionName = "quilloTextSelection";
+
+bool selectsText(const QAbstractScrollArea *area)
+{
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(area))
+        return plain->textInteractionFlags() & Qt::TextSelectableByMouse;
+    if (const auto *rich = qobject_cast<const QTextEdit *>(area))
+        return rich->textInteractionFlags() & Qt::TextSelectableByMouse;
+    return false;
+}
+
+// Selection by finger on a text view. A text view selects as the mouse drags, so a finger that
+// scrolls it would select all it passes over: no press of the left button reaches the view. A
+// long press selects the word under the finger and takes the focus (for the copy shortcut); while
+// that finger slides on, the list stands still and the selection runs from that word to the word
+// under the finger. A tap drops the selection.
+//
+// Its filter must see the events after the viewport's Presses, which decides what a press is:
+// Presses is put in front of it.
+class TextSelection : public QObject
+{
+public:
+    TextSelection(QAbstractScrollArea *area, Presses *presses)
+        : QObject(area->viewport())
+        , m_area(area)
+        , m_viewport(area->viewport())
+    {
+        setObjectName(QLatin1String(kTextSelectionName));
+        m_viewport->installEventFilter(this);
+        // The filter installed last sees events first; installed again, it counts as the last.
+        m_viewport->installEventFilter(presses);
+        presses->setHoldMillis(selectHoldMillis);
+        connect(presses, &Presses::pressed, this, [this] { m_selecting = false; });
+        connect(presses, &Presses::held, this, [this](QPoint at) { select(at); });
+        connect(presses, &Presses::tapped, this, [this] {
+            QTextCursor cursor = textCursor();
+            cursor.clearSelection();
+            setTextCursor(cursor);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_viewport)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!(mouse->buttons() & Qt::LeftButton))
+                return false;
+            if (m_selecting)
+                extendTo(mouse->position().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                m_selecting = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QTextCursor cursorAt(QPoint at) const
+    {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(m_area.data()))
+            return plain->cursorForPosition(at);
+        if (auto *rich = qobject_cast<QTextEdit *>(m_area.data()))
+            return rich->cursorForPosition(at);
+        return {};
+    }
+
+    QTextCursor textCursor() const
+    {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(m_area.data()))
+            return plain->textCursor();
+        if (auto *rich = qobject_cast<QTextEdit *>(m_area.data()))
+            return rich->textCursor();
+        return {};
+    }
+
+    void setTextCursor(const QTextCursor &cursor)
+    {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(m_area.data()))
+            plain->setTextCursor(cursor);
+        else if (auto *rich = qobject_cast<QTextEdit *>(m_area.data()))
+            rich->setTextCursor(cursor);
+    }
+
+    void select(QPoint at)
+    {
+        if (!m_area)
+            return;
+        // The finger that now selects scrolls nothing: neither this view nor a list around it,
+        // whose scroller took the press as well.
+        for (QWidget *w = m_viewport; w; w = w->parentWidget()) {
+            if (QScroller::hasScroller(w))
+                QScroller::scroller(w)->stop();
+        }
+        QTextCursor word = cursorAt(at);
+        word.select(QTextCursor::WordUnderCursor);
+        m_wordStart = word.selectionStart();
+        m_wordEnd = word.selectionEnd();
+        setTextCursor(word);
+        m_area->setFocus(Qt::MouseFocusReason);
+        m_selecting = true;
+    }
+
+    void extendTo(QPoint at)
+    {
+        QTextCursor cursor = cursorAt(at);
+        const int to = cursor.position();
+        const bool forwards = to >= m_wordStart;
+        cursor.movePosition(forwards ? QTextCursor::EndOfWord : QTextCursor::StartOfWord);
+        const int end = forwards ? qMax(cursor.position(), m_wordEnd) : cursor.position();
+        cursor.setPosition(forwards ? m_wordStart : m_wordEnd);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
+
+    QPointer<QAbstractScrollArea> m_area;
+    QWidget *m_viewport;
+    bool m_selecting = false;
+    int m_wordStart = 0;
+    int m_wordEnd = 0;
 };
 
 } // namespace
@@ -128,7 +287,10 @@ Presses *scrollByFinger(QAbstractScrollArea *area)
     scroller->setScrollerProperties(properties);
     if (!viewport->findChild<QObject *>(QLatin1String(kFlickName), Qt::FindDirectChildrenOnly))
         new Flick(viewport, scroller);
-    return Presses::of(viewport);
+    Presses *presses = Presses::of(viewport);
+    if (selectsText(area) && !viewport->findChild<QObject *>(QLatin1String(kTextSelectionName), Qt::FindDirectChildrenOnly))
+        new TextSelection(area, presses);
+    return presses;
 }
 
 Presses::Presses(QWidget *target)

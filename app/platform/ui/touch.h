@@ -25,7 +25,19 @@ class Presses;
 // Kinetic scrolling of `area` by finger, without overshoot: the touch gesture, and a left-button
 // drag too where touch arrives as mouse (no touch screen is reported). Returns the presses of the
 // area's viewport, whose taps are the only presses that reach the view.
+//
+// A finger that lands on a list inside `area` that has something to scroll moves that list
+// alone.
+//
+// A text view whose text can be selected (a QPlainTextEdit or QTextEdit with
+// Qt::TextSelectableByMouse, set before this call) scrolls the same way and selects nothing while
+// it does; a press held still for selectHoldMillis selects the word under the finger, and the
+// finger slid on from there selects on, word by word, without scrolling. A tap clears the
+// selection.
 Presses *scrollByFinger(QAbstractScrollArea *area);
+
+// How long a press on a text view is held still before it selects.
+inline constexpr qint64 selectHoldMillis = 500;
 
 // Whether touch reaches this program as mouse events: no touch screen among the input devices.
 bool touchArrivesAsMouse();

@@ -1,6 +1,8 @@
 #include "inprocessmessenger.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <exception>
 
 namespace engine {
@@ -44,6 +46,19 @@ struct PendingReply
     }
 };
 
+// Lays out and paints what changed and is waiting for the event loop. A change reaches the screen
+// in steps that each wait for a turn of the loop (a layout that grows makes its parent's layout
+// wait for the next turn, the windows paint last), so the loop's own order would leave them all
+// behind a message delivered now.
+void paintWhatChanged()
+{
+    // Each pass settles one level of nested layouts; deeper than this no screen goes.
+    constexpr int kLayoutLevels = 8;
+    for (int level = 0; level < kLayoutLevels; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 } // namespace
 
 InProcessMessenger::InProcessMessenger()
@@ -51,6 +66,10 @@ InProcessMessenger::InProcessMessenger()
 {
     m_host->setPeer(m_app.get());
     m_app->setPeer(m_host.get());
+    // The host answers on the application's thread, and some answers take long (a scale's claim
+    // waits up to three seconds) with nothing painted meanwhile: the window shows, at least, what
+    // the application had changed when it called.
+    m_host->setPaintsFirst(true);
 }
 
 InProcessMessenger::~InProcessMessenger() = default;
@@ -103,6 +122,9 @@ void InProcessMessenger::End::deliver(const QString &channel, const QByteArray &
     const Handler handler = m_handlers.value(channel);
     if (!handler)
         return; // `pending` goes away unanswered: not-implemented
+
+    if (m_paintsFirst)
+        paintWhatChanged();
 
     guarded("message handler", [&] {
         handler(message, [pending](const QByteArray &bytes) { pending->answer(bytes); });

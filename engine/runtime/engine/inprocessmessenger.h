@@ -38,6 +38,9 @@ public:
     ~End() override;
 
     void setPeer(End *peer) { m_peer = peer; }
+    // Lays out and paints the application's pending changes before each message it delivers to
+    // a handler: for the end whose handlers may hold the thread.
+    void setPaintsFirst(bool paintsFirst) { m_paintsFirst = paintsFirst; }
 
     void send(const QString &channel, const QByteArray &message, Reply reply) override;
     void setMessageHandler(const QString &channel, Handler handler) override;
@@ -49,6 +52,7 @@ private:
 
     QPointer<End> m_peer;
     QHash<QString, Handler> m_handlers;
+    bool m_paintsFirst = false;
 };
 
 } // namespace engine
