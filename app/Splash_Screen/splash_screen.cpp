@@ -181,19 +181,20 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     , m_primeiroQuadro(platform::AppContext::mainEngine() ? platform::AppContext::mainEngine()->firstFrame() : nullptr)
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    // On the one thread the window's first paint would go before the runner's first steps; held
-    // until the first request is out, the paint follows it.
+    // On the one thread the window's first paint would go before the runner's first steps and
+    // requests; held until the card is there, the paint follows them.
     if (m_primeiroQuadro.held())
         m_primeiroQuadroTimer.start(kPrimeiroQuadroMaxMillis, false, [this] { m_primeiroQuadro.release(); });
     // The background is read when it is first painted. The rest (the logos, the card and its
-    // texts, whose first use starts the font machinery) is put together once the runner's first
-    // request to the server is out, so that the request does not wait behind it; or when the run
-    // stops, ends, or no step has moved for a while before it reaches the server.
+    // texts, whose first use starts the font machinery) is put together once the downloads have
+    // left, while their answers are on the way, so that neither the server time nor the downloads
+    // wait behind it; or when the run stops or ends, when the server is slow to answer, or when no
+    // step has moved for a while before the run reaches the server.
     connect(m_state, &SplashScreenState::faseMudou, this, [this](int fase) {
         if (montado())
             _faseRow(fase);
-        else
-            esperarMontagem();
+        else if (!m_servidorAlcancado)
+            esperarMontagem(kMontagemMaxMillis);
     });
     connect(m_state, &SplashScreenState::painelMudou, this, [this] {
         if (montado())
@@ -207,9 +208,15 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
         montar();
         splash_support::pushHome(this);
     });
-    // Queued: the request's own first turn of the event loop comes before the card.
-    connect(m_state, &SplashScreenState::esperandoServidor, this, [this] { montar(); }, Qt::QueuedConnection);
-    esperarMontagem();
+    connect(m_state, &SplashScreenState::esperandoServidor, this, [this] {
+        m_servidorAlcancado = true;
+        if (!montado())
+            esperarMontagem(kEsperaServidorMaxMillis);
+    });
+    // Queued: the requests' own first turn of the event loop, which sends them, comes before the
+    // card.
+    connect(m_state, &SplashScreenState::downloadsIniciados, this, [this] { montar(); }, Qt::QueuedConnection);
+    esperarMontagem(kMontagemMaxMillis);
     // The first run starts once the screen is in place on its navigator.
     QMetaObject::invokeMethod(m_state, [state = m_state] { state->start(); }, Qt::QueuedConnection);
 }
@@ -225,10 +232,10 @@ int SplashScreen::cardWidth(int screenWidth)
     return qMin(480, screenWidth - 32);
 }
 
-void SplashScreen::esperarMontagem()
+void SplashScreen::esperarMontagem(qint64 millis)
 {
-    // A step that stays long before the server (a slow answer of the host) shows the card anyway.
-    m_montagemTimer.start(kMontagemMaxMillis, false, [this] { montar(); });
+    // A step that stays long (a slow answer of the host or of the server) shows the card anyway.
+    m_montagemTimer.start(millis, false, [this] { montar(); });
 }
 
 bool SplashScreen::montar()

@@ -159,6 +159,10 @@ QCoro::Task<> SplashScreenState::_executar(bool refazerAvisos)
             rodando.reserve(pendentes.size());
             for (const auto &etapa : pendentes)
                 rodando.push_back(_rodarEtapa(etapa));
+            if (*alive && !m_downloadsIniciados) {
+                m_downloadsIniciados = true;
+                emit downloadsIniciados();
+            }
             for (auto &task : rodando)
                 co_await std::move(task);
             if (!*alive)

@@ -93,6 +93,9 @@ signals:
     // The runner waits for the store server for the first time: a server step has sent its
     // request and is left waiting for the answer. Emitted once per runner.
     void esperandoServidor();
+    // Every step of the download phase has run to its first wait: the store's data is on its
+    // way. Emitted once per runner.
+    void downloadsIniciados();
     // Start-up is over: the screen opens the home screen.
     void abrirAppPedido();
 
@@ -116,6 +119,7 @@ private:
     int m_geracao = 0;
     bool m_running = false;
     bool m_esperouServidor = false;
+    bool m_downloadsIniciados = false;
     std::shared_ptr<Etapa> m_etapaFalha;
     std::exception_ptr m_erroNaoTratado;
     QString m_traceNaoTratado;
