@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -394,7 +395,15 @@ void SplashScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-void SplashScreen::paintEvent(QPaintEvent *)
+void SplashScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Under the home screen for good: the stretched copy of the background is made again should
+    // the screen show once more.
+    m_fundo = QPixmap();
+}
+
+void SplashScreen::paintEvent(QPaintEvent *event)
 {
     if (!m_backgroundLido) {
         m_background = platform::ui::picture(QStringLiteral("assets/imgs/back.png"));
@@ -406,8 +415,17 @@ void SplashScreen::paintEvent(QPaintEvent *)
         return;
     }
     // The picture is a soft gradient kept at half the common screen's size (it reads in a quarter
-    // of the time a full-size one takes), stretched smoothly to the screen as it is painted: only
-    // what is repainted is stretched, and no copy of the whole screen's size is kept.
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), m_background);
+    // of the time a full-size one takes), stretched smoothly to the screen once per size of the
+    // screen: the first frame paints all of it anyway, and each later repaint (a row that
+    // changes, the spinning ring) then copies its part instead of stretching it again.
+    const qreal ratio = devicePixelRatioF();
+    if (m_fundo.isNull() || m_fundo.deviceIndependentSize() != QSizeF(size()) || m_fundo.devicePixelRatio() != ratio) {
+        m_fundo = QPixmap(size() * ratio);
+        m_fundo.setDevicePixelRatio(ratio);
+        QPainter stretch(&m_fundo);
+        stretch.setRenderHint(QPainter::SmoothPixmapTransform);
+        stretch.drawPixmap(rect(), m_background);
+    }
+    const QRect part = event->rect();
+    p.drawPixmap(part, m_fundo, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
 }

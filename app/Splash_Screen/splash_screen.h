@@ -54,6 +54,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Puts the logos, the card and the version together, once; true when it did so now.
@@ -70,6 +71,8 @@ private:
     SplashScreenState *m_state;
     QPixmap m_background;
     bool m_backgroundLido = false;
+    QPixmap m_fundo; // the background stretched to the screen's size
+
     QPixmap m_logo;
     QPixmap m_maker;
     QScrollArea *m_scroll = nullptr;
