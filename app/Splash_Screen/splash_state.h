@@ -108,6 +108,10 @@ private:
     void onEscapedError(std::exception_ptr error);
     void startCountdown();
     void mostrarDialogosAdiados();
+    // What steps left to read once the run no longer waits for it (the products' rows), from the
+    // event loop: after the home screen's request, when the run opens it.
+    static void concluirLeiturasAdiadas();
+    static void concluirLeiturasDepois();
 
     std::shared_ptr<platform::ScreenContext> m_tela;
     SplashSeams m_seams;

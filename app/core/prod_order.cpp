@@ -95,6 +95,11 @@ void sortByCodes(RecordList<Prods> &list, const std::vector<qint64> &codes)
 
 } // namespace
 
+bool isPlainCode(std::string_view utf8)
+{
+    return plainDigits(utf8).has_value();
+}
+
 bool isSortedByCode(const RecordList<Prods> &list)
 {
     CodeOrderCheck check;

@@ -690,8 +690,6 @@ const JsonRowValue *JsonRow::find(QStringView key) const
     return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
 }
 
-namespace {
-
 // The fields of a list whose rows are all flat objects, found by a scan of its own: keys without
 // escapes, and values that are texts without escapes, plain numbers (no exponent), true, false
 // or null. The big lists (products, barcodes, tares, employees) are that, and this scan costs a
@@ -880,8 +878,6 @@ private:
     const char *m_at = nullptr;
     const char *m_end = nullptr;
 };
-
-} // namespace
 
 // Reads one element at a time into a JsonRow that is reused, so that the members of 50,000 rows
 // cost no allocation after the first row.
@@ -1092,23 +1088,56 @@ thread_local bool RowParser::s_busy = false;
 
 } // namespace
 
-namespace {
+FlatJsonRows::FlatJsonRows(JsonBytes bytes, std::shared_ptr<const FlatRows> rows)
+    : m_bytes(std::move(bytes))
+    , m_rows(std::move(rows))
+{
+}
 
-// Hands the rows of a flat list on; false, before any row was handed on, when the text is not one
-// (see FlatRows).
-bool forEachFlatRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit, JsonRowsVisit &result)
+std::optional<FlatJsonRows> FlatJsonRows::scan(const JsonBytes &utf8)
 {
     if (!simdjson::validate_utf8(utf8.data(), utf8.size()))
-        return false;
-    FlatRows flat;
-    if (!flat.scan(utf8))
-        return false;
+        return std::nullopt;
+    auto rows = std::make_shared<FlatRows>();
+    if (!rows->scan(utf8))
+        return std::nullopt;
+    return FlatJsonRows(utf8, std::move(rows));
+}
+
+std::size_t FlatJsonRows::rowCount() const
+{
+    return m_rows->rowEnds.size();
+}
+
+bool FlatJsonRows::everyField(const FieldCheck &check) const
+{
+    static constexpr JsonValue::Type kTypes[] = {JsonValue::Type::String, JsonValue::Type::Number, JsonValue::Type::Bool,
+                                                 JsonValue::Type::Bool, JsonValue::Type::Null};
+    const char *document = m_bytes.data();
+    std::size_t field = 0;
+    for (std::size_t row = 0; row < m_rows->rowEnds.size(); ++row) {
+        for (; field < m_rows->rowEnds[row]; ++field) {
+            const FlatRows::Field &f = m_rows->fields[field];
+            const std::string_view text = f.kind == FlatRows::Kind::True    ? std::string_view("true")
+                                          : f.kind == FlatRows::Kind::False ? std::string_view("false")
+                                          : f.kind == FlatRows::Kind::Null  ? std::string_view()
+                                                                            : std::string_view(document + f.value, f.valueSize);
+            if (!check(row, std::string_view(document + f.key, f.keySize), kTypes[std::size_t(f.kind)], text))
+                return false;
+        }
+    }
+    return true;
+}
+
+JsonRowsVisit FlatJsonRows::forEachRow(const std::function<void(const JsonRow &)> &visit) const
+{
+    JsonRowsVisit result;
     result.isArray = true;
     JsonRow row;
-    JsonRowReader::startDocument(row, utf8);
+    JsonRowReader::startDocument(row, m_bytes);
     std::size_t first = 0;
-    for (const std::uint32_t last : flat.rowEnds) {
-        JsonRowReader::readFlatRow(flat, first, last, utf8.data(), row);
+    for (const std::uint32_t last : m_rows->rowEnds) {
+        JsonRowReader::readFlatRow(*m_rows, first, last, m_bytes.data(), row);
         first = last;
         ++result.count;
         if (result.failure)
@@ -1119,16 +1148,15 @@ bool forEachFlatRow(const JsonBytes &utf8, const std::function<void(const JsonRo
             result.failure = std::current_exception();
         }
     }
-    return true;
+    return result;
 }
-
-} // namespace
 
 JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit)
 {
-    JsonRowsVisit flat;
-    if (forEachFlatRow(utf8, visit, flat))
-        return flat;
+    // A flat list is read by its own scan; anything else, before any row was handed on, by the
+    // general parser.
+    if (const std::optional<FlatJsonRows> flat = FlatJsonRows::scan(utf8))
+        return flat->forEachRow(visit);
     RowParser rowParser;
     simdjson::ondemand::parser &parser = rowParser.get();
     simdjson::ondemand::document document;
