@@ -41,9 +41,17 @@ simdjson::dom::parser &parser()
     return instance;
 }
 
+// The products as they came and their order by code: (code, position) pairs sorted, which is the
+// stable order by code, moving two numbers per product.
+struct Products
+{
+    std::vector<Product> rows;
+    std::vector<std::pair<qint64, std::uint32_t>> order;
+};
+
 // Touches every value of every row, as reading the rows into records must; the products' codes
 // and descriptions are kept. The DOM parser picks the fastest kernel of this processor at run time.
-std::size_t touchAll(const QByteArray &body, std::vector<Product> *products)
+std::size_t touchAll(const QByteArray &body, Products *products)
 {
     std::size_t fields = 0;
     simdjson::dom::array array;
@@ -66,11 +74,13 @@ std::size_t touchAll(const QByteArray &body, std::vector<Product> *products)
                 fields += field.key.size();
             }
         }
-        if (products)
-            products->push_back(std::move(product));
+        if (products) {
+            products->order.emplace_back(product.code, std::uint32_t(products->rows.size()));
+            products->rows.push_back(std::move(product));
+        }
     }
     if (products)
-        std::stable_sort(products->begin(), products->end(), [](const Product &a, const Product &b) { return a.code < b.code; });
+        std::sort(products->order.begin(), products->order.end());
     return fields;
 }
 
@@ -114,22 +124,22 @@ private:
 class ProductsModel : public QAbstractListModel
 {
 public:
-    ProductsModel(const std::vector<Product> &products, QObject *parent)
+    ProductsModel(const Products &products, QObject *parent)
         : QAbstractListModel(parent)
         , m_products(products)
     {
     }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_products.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_products.order.size()); }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role != Qt::DisplayRole || index.row() < 0 || std::size_t(index.row()) >= m_products.size())
+        if (role != Qt::DisplayRole || index.row() < 0 || std::size_t(index.row()) >= m_products.order.size())
             return {};
-        const Product &product = m_products[std::size_t(index.row())];
+        const Product &product = m_products.rows[m_products.order[std::size_t(index.row())].second];
         return QString::number(product.code) + QLatin1Char('\n') + QString::fromStdString(product.description);
     }
 
 private:
-    const std::vector<Product> &m_products;
+    const Products &m_products;
 };
 
 // A card: a light box with its text in the middle, filling its cell.
@@ -202,7 +212,7 @@ int run(int argc, char **argv)
     QNetworkAccessManager first, second;
     int sent = 0;
     std::vector<QByteArray> bodies; // kept, like the lists a terminal keeps
-    std::vector<Product> products;
+    Products products;
     int pending = int(paths.size()) + (chained.isEmpty() ? 0 : 1);
     std::size_t fields = 0;
     const auto request = [&](const QString &path) {
@@ -235,7 +245,7 @@ int run(int argc, char **argv)
             if (--pending == 0) {
                 QNetworkReply *home = first.get(request(homePath));
                 QObject::connect(home, &QNetworkReply::finished, &app, [&, home] { showHome(home); });
-                std::fprintf(stderr, "floor: %zu valores lidos, %zu produtos ordenados\n", fields, products.size());
+                std::fprintf(stderr, "floor: %zu valores lidos, %zu produtos ordenados\n", fields, products.order.size());
             }
         });
     };
