@@ -219,17 +219,29 @@ void CategoryStripModel::setCategories(const RecordList<Categorias> &cats)
         if (cat->chkAtivo != QLatin1String("T"))
             continue;
         if (m_cells.empty())
-            m_cells.push_back(Cell{nullptr, true, {}});
-        m_cells.push_back(Cell{cat, false, cat->imagemBase64 ? decodePicture(*cat->imagemBase64) : QPixmap()});
+            m_cells.push_back(Cell{nullptr, true});
+        m_cells.push_back(Cell{cat, false});
     }
     if (m_cells.empty())
-        m_cells.push_back(Cell{nullptr, false, {}});
+        m_cells.push_back(Cell{nullptr, false});
+    m_pictures.assign(m_cells.size(), std::nullopt);
     endResetModel();
 }
 
 const CategoryStripModel::Cell *CategoryStripModel::cell(int row) const
 {
     return row >= 0 && std::size_t(row) < m_cells.size() ? &m_cells[std::size_t(row)] : nullptr;
+}
+
+QPixmap CategoryStripModel::picture(int row) const
+{
+    const Cell *c = cell(row);
+    if (!c)
+        return {};
+    std::optional<QPixmap> &picture = m_pictures[std::size_t(row)];
+    if (!picture)
+        picture = c->category && c->category->imagemBase64 ? decodePicture(*c->category->imagemBase64) : QPixmap();
+    return *picture;
 }
 
 void CategoryStripModel::selectionChanged()
@@ -287,8 +299,8 @@ void CategoryCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->setBrush(selected ? Qt::black : Qt::white);
         for (int i = 0; i < 4; ++i)
             painter->drawRoundedRect(QRectF(icon.left() + (i % 2) * (sq + gap), icon.top() + (i / 2) * (sq + gap), sq, sq), 3, 3);
-    } else if (!c->picture.isNull()) {
-        painter->drawPixmap(pictureBox.toRect(), c->picture);
+    } else if (const QPixmap picture = m_model->picture(index.row()); !picture.isNull()) {
+        painter->drawPixmap(pictureBox.toRect(), picture);
     }
     QFont font = option.font;
     font.setBold(true);

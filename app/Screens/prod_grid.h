@@ -10,6 +10,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QPixmap>
+#include <optional>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -103,14 +104,16 @@ public:
     {
         std::shared_ptr<const Categorias> category; // null for "Todos" and the empty cell
         bool todos = false;
-        QPixmap picture;
     };
 
     explicit CategoryStripModel(QObject *parent = nullptr);
 
-    // Takes the active ("T") categories of `cats`, in list order; decodes each picture once.
+    // Takes the active ("T") categories of `cats`, in list order.
     void setCategories(const RecordList<Categorias> &cats);
     const Cell *cell(int row) const;
+    // The cell's picture, decoded when it is first asked for (a strip shows a few of a store's
+    // hundreds at a time); a null one for none, bad Base64 or data that is not an image.
+    QPixmap picture(int row) const;
     // Repaints the chosen marks.
     void selectionChanged();
 
@@ -122,6 +125,7 @@ public:
 
 private:
     std::vector<Cell> m_cells;
+    mutable std::vector<std::optional<QPixmap>> m_pictures;
 };
 
 class CategoryCellDelegate : public QStyledItemDelegate

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -213,19 +214,20 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
     , m_primeiroQuadro(platform::AppContext::mainEngine() ? platform::AppContext::mainEngine()->firstFrame() : nullptr)
 {
     setObjectName(QStringLiteral("SplashScreen"));
-    // On the one thread the window's first paint would go before the runner's first steps; held
-    // until the first request is out, the paint follows it.
+    // On the one thread the window's first paint would go before the runner's first steps and
+    // requests; held until the card is there, the paint follows them.
     if (m_primeiroQuadro.held())
         m_primeiroQuadroTimer.start(kPrimeiroQuadroMaxMillis, false, [this] { m_primeiroQuadro.release(); });
     // The background is read when it is first painted. The rest (the logos, the card and its
-    // texts, whose first use starts the font machinery) is put together once the runner's first
-    // request to the server is out, so that the request does not wait behind it; or when the run
-    // stops, ends, or no step has moved for a while before it reaches the server.
+    // texts, whose first use starts the font machinery) is put together once the downloads have
+    // left, while their answers are on the way, so that neither the server time nor the downloads
+    // wait behind it; or when the run stops or ends, when the server is slow to answer, or when no
+    // step has moved for a while before the run reaches the server.
     connect(m_state, &SplashScreenState::faseMudou, this, [this](int fase) {
         if (montado())
             _faseRow(fase);
-        else
-            esperarMontagem();
+        else if (!m_servidorAlcancado)
+            esperarMontagem(kMontagemMaxMillis);
     });
     connect(m_state, &SplashScreenState::painelMudou, this, [this] {
         if (montado())
@@ -239,9 +241,15 @@ SplashScreen::SplashScreen(SplashSeams seams, QWidget *parent)
         montar();
         splash_support::pushHome(this);
     });
-    // Queued: the request's own first turn of the event loop comes before the card.
-    connect(m_state, &SplashScreenState::esperandoServidor, this, [this] { montar(); }, Qt::QueuedConnection);
-    esperarMontagem();
+    connect(m_state, &SplashScreenState::esperandoServidor, this, [this] {
+        m_servidorAlcancado = true;
+        if (!montado())
+            esperarMontagem(kEsperaServidorMaxMillis);
+    });
+    // Queued: the requests' own first turn of the event loop, which sends them, comes before the
+    // card.
+    connect(m_state, &SplashScreenState::downloadsIniciados, this, [this] { montar(); }, Qt::QueuedConnection);
+    esperarMontagem(kMontagemMaxMillis);
     // The first run starts once the screen is in place on its navigator.
     QMetaObject::invokeMethod(m_state, [state = m_state] { state->start(); }, Qt::QueuedConnection);
 }
@@ -257,10 +265,10 @@ int SplashScreen::cardWidth(int screenWidth)
     return qMin(480, screenWidth - 32);
 }
 
-void SplashScreen::esperarMontagem()
+void SplashScreen::esperarMontagem(qint64 millis)
 {
-    // A step that stays long before the server (a slow answer of the host) shows the card anyway.
-    m_montagemTimer.start(kMontagemMaxMillis, false, [this] { montar(); });
+    // A step that stays long (a slow answer of the host or of the server) shows the card anyway.
+    m_montagemTimer.start(millis, false, [this] { montar(); });
 }
 
 bool SplashScreen::montar()
@@ -420,7 +428,15 @@ void SplashScreen::resizeEvent(QResizeEvent *event)
     }
 }
 
-void SplashScreen::paintEvent(QPaintEvent *)
+void SplashScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Under the home screen for good: the stretched copy of the background is made again should
+    // the screen show once more.
+    m_fundo = QPixmap();
+}
+
+void SplashScreen::paintEvent(QPaintEvent *event)
 {
     if (!m_backgroundLido) {
         m_background = platform::ui::picture(QStringLiteral("assets/imgs/back.png"));
@@ -432,8 +448,17 @@ void SplashScreen::paintEvent(QPaintEvent *)
         return;
     }
     // The picture is a soft gradient kept at half the common screen's size (it reads in a quarter
-    // of the time a full-size one takes), stretched smoothly to the screen as it is painted: only
-    // what is repainted is stretched, and no copy of the whole screen's size is kept.
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), m_background);
+    // of the time a full-size one takes), stretched smoothly to the screen once per size of the
+    // screen: the first frame paints all of it anyway, and each later repaint (a row that
+    // changes, the spinning ring) then copies its part instead of stretching it again.
+    const qreal ratio = devicePixelRatioF();
+    if (m_fundo.isNull() || m_fundo.deviceIndependentSize() != QSizeF(size()) || m_fundo.devicePixelRatio() != ratio) {
+        m_fundo = QPixmap(size() * ratio);
+        m_fundo.setDevicePixelRatio(ratio);
+        QPainter stretch(&m_fundo);
+        stretch.setRenderHint(QPainter::SmoothPixmapTransform);
+        stretch.drawPixmap(rect(), m_background);
+    }
+    const QRect part = event->rect();
+    p.drawPixmap(part, m_fundo, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
 }

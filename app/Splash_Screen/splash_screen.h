@@ -35,8 +35,10 @@ public:
     // How long the screen shows its background alone when no step moves before the runner
     // reaches the server.
     static constexpr qint64 kMontagemMaxMillis = 2000;
-    // The window's first frame waits for the runner's first request to the server (or for the
-    // card, when that comes first), but no longer than this.
+    // How long the card waits for the downloads to leave once the runner waits for the server:
+    // a server slow to give its time gets the card after this.
+    static constexpr qint64 kEsperaServidorMaxMillis = 250;
+    // The window's first frame waits for the card, but no longer than this.
     static constexpr qint64 kPrimeiroQuadroMaxMillis = 250;
     // The logos, the card and the version are in place.
     bool montado() const { return m_card != nullptr; }
@@ -52,11 +54,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Puts the logos, the card and the version together, once; true when it did so now.
     bool montar();
-    void esperarMontagem();
+    void esperarMontagem(qint64 millis);
     void build();
     void applySizes();
     int contentWidth() const;
@@ -68,6 +71,8 @@ private:
     SplashScreenState *m_state;
     QPixmap m_background;
     bool m_backgroundLido = false;
+    QPixmap m_fundo; // the background stretched to the screen's size
+
     QPixmap m_logo;
     QPixmap m_maker;
     QScrollArea *m_scroll = nullptr;
@@ -80,6 +85,7 @@ private:
     QLabel *m_version = nullptr;
     QLabel *m_makerLabel = nullptr;
     platform::Timer m_montagemTimer;
+    bool m_servidorAlcancado = false;
     platform::FirstFrameHold m_primeiroQuadro;
     platform::Timer m_primeiroQuadroTimer;
 };

@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <utility>
 #include <algorithm>
@@ -159,6 +160,10 @@ QCoro::Task<> SplashScreenState::_executar(bool refazerAvisos)
             rodando.reserve(pendentes.size());
             for (const auto &etapa : pendentes)
                 rodando.push_back(_rodarEtapa(etapa));
+            if (*alive && !m_downloadsIniciados) {
+                m_downloadsIniciados = true;
+                emit downloadsIniciados();
+            }
             for (auto &task : rodando)
                 co_await std::move(task);
             if (!*alive)
@@ -182,6 +187,7 @@ QCoro::Task<> SplashScreenState::_executar(bool refazerAvisos)
             m_running = false;
             emit painelMudou();
             mostrarDialogosAdiados();
+            concluirLeiturasDepois();
             co_return;
         }
     }
@@ -191,6 +197,7 @@ QCoro::Task<> SplashScreenState::_executar(bool refazerAvisos)
     if (comAviso) {
         startCountdown();
         mostrarDialogosAdiados();
+        concluirLeiturasDepois();
     } else {
         _abrirApp();
     }
@@ -258,6 +265,15 @@ void SplashScreenState::_abrirApp()
     if (mounted())
         emit abrirAppPedido();
     mostrarDialogosAdiados();
+    // The home screen is there and its request on its way out.
+    concluirLeiturasDepois();
+}
+
+void SplashScreenState::concluirLeiturasDepois()
+{
+    // Queued behind what the home screen has just asked for, which leaves on that turn; owned by
+    // the application, so that the reading happens even if the screen goes first.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { concluirLeiturasAdiadas(); }, Qt::QueuedConnection);
 }
 
 void SplashScreenState::alternarDetalhes()

@@ -93,6 +93,9 @@ signals:
     // The runner waits for the store server for the first time: a server step has sent its
     // request and is left waiting for the answer. Emitted once per runner.
     void esperandoServidor();
+    // Every step of the download phase has run to its first wait: the store's data is on its
+    // way. Emitted once per runner.
+    void downloadsIniciados();
     // Start-up is over: the screen opens the home screen.
     void abrirAppPedido();
 
@@ -105,6 +108,10 @@ private:
     void onEscapedError(std::exception_ptr error);
     void startCountdown();
     void mostrarDialogosAdiados();
+    // What steps left to read once the run no longer waits for it (the products' rows), from the
+    // event loop: after the home screen's request, when the run opens it.
+    static void concluirLeiturasAdiadas();
+    static void concluirLeiturasDepois();
 
     std::shared_ptr<platform::ScreenContext> m_tela;
     SplashSeams m_seams;
@@ -116,6 +123,7 @@ private:
     int m_geracao = 0;
     bool m_running = false;
     bool m_esperouServidor = false;
+    bool m_downloadsIniciados = false;
     std::shared_ptr<Etapa> m_etapaFalha;
     std::exception_ptr m_erroNaoTratado;
     QString m_traceNaoTratado;

@@ -93,7 +93,8 @@ QCoro::Task<> categorias()
 
 QCoro::Task<> produtos(platform::ScreenContext *context)
 {
-    co_await ProdRepository().retornaJson(context, false);
+    // The rows of a reply sure to read are read once the home screen's request is out.
+    co_await ProdRepository().retornaJsonNaPartida(context);
 }
 
 QCoro::Task<> codigosDeBarras()
@@ -169,6 +170,11 @@ Fases SplashScreenState::_montarFases()
     fases.push_back(std::move(balanca));
 
     return fases;
+}
+
+void SplashScreenState::concluirLeiturasAdiadas()
+{
+    ProdRepository::concluirCarga();
 }
 
 QCoro::Task<> SplashScreenState::pedirTelaCheia()

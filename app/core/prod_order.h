@@ -6,9 +6,14 @@
 
 #include <QString>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 namespace prod_order {
+
+// Whether a code's text is plain digits (at most eighteen, so surely a whole number): such a code
+// always sorts.
+bool isPlainCode(std::string_view utf8);
 
 // Sorts by product code read as a whole number, ascending. Every code is read before anything
 // moves, so a code that is not a whole number throws platform::FormatError with the list as it was.

@@ -1,5 +1,9 @@
 #include "mapClass/prods.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 // The keys, once for both ways a row comes; `read` gives a key's text under the orDefault rule.
@@ -20,6 +24,20 @@ Prods readProds(const Read &read)
 }
 
 } // namespace
+
+bool Prods::readsKey(std::string_view key)
+{
+    // The keys readProds reads, as the UTF-8 they arrive in, taken from readProds itself.
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> read;
+        readProds([&read](const auto &key) {
+            read.push_back(QString::fromUtf16(key).toStdString());
+            return TextField();
+        });
+        return read;
+    }();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 Prods Prods::fromJson(const platform::JsonValue &value)
 {

@@ -21,4 +21,6 @@ struct Prods
     static Prods fromJson(const platform::JsonValue &value);
     // The same row read straight from the parser (the products list), its texts kept in `store`.
     static Prods fromJson(const platform::JsonRow &row, TextStore &store);
+    // Whether fromJson reads the member with this key (the others are never looked at).
+    static bool readsKey(std::string_view key);
 };

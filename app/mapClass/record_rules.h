@@ -198,12 +198,10 @@ struct RowsRead
 // The TypeError of a text that is JSON but no array of rows.
 std::exception_ptr notAList(const QString &kindName);
 
-// Reads the elements of a JSON array in order with Record::fromJson, stopping at the first row
-// that breaks its record's rules. For the lists that keep the rows read before a bad row; the
-// failure is handed back for the caller to pass on. Text that is not JSON throws FormatError
-// before anything was read, wherever its fault lies.
-template<typename Record, typename OnRecord>
-RowsRead<Record> readRows(const platform::JsonBytes &json, OnRecord &&onRecord)
+// Reads the rows handed on by `walk` (a forEachRow over a text whose bytes are `document`) with
+// Record::fromJson, stopping at the first row that breaks its record's rules.
+template<typename Record, typename Walk, typename OnRecord>
+RowsRead<Record> readRowsWith(const QByteArray &document, Walk &&walk, OnRecord &&onRecord)
 {
     RowsRead<Record> out;
     // Records are made in blocks that grow up to a thousand records, each record pointing into
@@ -212,14 +210,14 @@ RowsRead<Record> readRows(const platform::JsonBytes &json, OnRecord &&onRecord)
     std::size_t nextBlock = 16;
     // Room for the rows a text of this size likely holds (rows of a list are alike), so that the
     // list is not copied over and over as it grows.
-    out.rows.reserve(std::min<std::size_t>(json.size() / 128, std::size_t(1) << 20));
-    const platform::JsonRowsVisit visit = platform::forEachRow(json, [&](const platform::JsonRow &element) {
+    out.rows.reserve(std::min<std::size_t>(std::size_t(document.size()) / 128, std::size_t(1) << 20));
+    const platform::JsonRowsVisit visit = walk([&](const platform::JsonRow &element) {
         // The block is there before the row is read: a record that stores its texts keeps them in
         // the block it goes into.
         if (!block || block->records.size() == block->records.capacity()) {
             block = std::make_shared<RecordBlock<Record>>();
             if constexpr (StoresTexts<Record>)
-                block->texts = TextStore(json.bytes());
+                block->texts = TextStore(document);
             block->records.reserve(nextBlock);
             nextBlock = std::min<std::size_t>(nextBlock * 2, 1024);
         }
@@ -234,6 +232,25 @@ RowsRead<Record> readRows(const platform::JsonBytes &json, OnRecord &&onRecord)
     out.isArray = visit.isArray;
     out.failure = visit.isArray ? visit.failure : notAList(visit.kindName);
     return out;
+}
+
+// Reads the elements of a JSON array in order with Record::fromJson, stopping at the first row
+// that breaks its record's rules. For the lists that keep the rows read before a bad row; the
+// failure is handed back for the caller to pass on. Text that is not JSON throws FormatError
+// before anything was read, wherever its fault lies.
+template<typename Record, typename OnRecord>
+RowsRead<Record> readRows(const platform::JsonBytes &json, OnRecord &&onRecord)
+{
+    return readRowsWith<Record>(
+        json.bytes(), [&json](const auto &visit) { return platform::forEachRow(json, visit); }, std::forward<OnRecord>(onRecord));
+}
+
+// The same for a flat list scanned before.
+template<typename Record, typename OnRecord>
+RowsRead<Record> readRows(const platform::FlatJsonRows &rows, OnRecord &&onRecord)
+{
+    return readRowsWith<Record>(
+        rows.bytes().bytes(), [&rows](const auto &visit) { return rows.forEachRow(visit); }, std::forward<OnRecord>(onRecord));
 }
 
 template<typename Record>

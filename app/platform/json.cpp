@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <simdjson.h>
 #if defined(__SSE2__)
@@ -689,6 +690,195 @@ const JsonRowValue *JsonRow::find(QStringView key) const
     return index < 0 ? nullptr : &m_members[std::size_t(index)].value;
 }
 
+// The fields of a list whose rows are all flat objects, found by a scan of its own: keys without
+// escapes, and values that are texts without escapes, plain numbers (no exponent), true, false
+// or null. The big lists (products, barcodes, tares, employees) are that, and this scan costs a
+// fraction of the general parser's walk. Anything else (escapes, nested values, an exponent, a
+// row that is no object, a fault of any kind) makes it give up before a single row was handed
+// on, and the general parser reads the text from its start, faults included.
+class FlatRows
+{
+public:
+    enum class Kind : std::uint8_t { Text, Number, True, False, Null };
+    struct Field
+    {
+        std::uint32_t key;
+        std::uint32_t keySize;
+        std::uint32_t value;
+        std::uint32_t valueSize;
+        Kind kind;
+    };
+
+    // The fields of every row in order, and where each row's fields end.
+    std::vector<Field> fields;
+    std::vector<std::uint32_t> rowEnds;
+
+    // True when `utf8` (already checked to be UTF-8) is an array of flat rows, read into fields.
+    bool scan(const JsonBytes &utf8)
+    {
+        // The zero a QByteArray keeps after its bytes ends every run below without a bounds
+        // check, and the spare room past it lets the scan read sixteen bytes at a time.
+        if (utf8.size() >= std::numeric_limits<std::uint32_t>::max() || utf8.capacity() - utf8.size() < 16
+            || utf8.data()[utf8.size()] != '\0')
+            return false;
+        m_begin = utf8.data();
+        m_at = m_begin;
+        m_end = m_begin + utf8.size();
+        // Rows of a list are alike: room for what a text of this size likely holds.
+        fields.reserve(utf8.size() / 24);
+        blanks();
+        if (!take('['))
+            return false;
+        blanks();
+        if (take(']'))
+            return ended();
+        for (;;) {
+            blanks();
+            if (!row())
+                return false;
+            rowEnds.push_back(std::uint32_t(fields.size()));
+            blanks();
+            if (take(','))
+                continue;
+            if (take(']'))
+                return ended();
+            return false;
+        }
+    }
+
+private:
+    [[gnu::always_inline]] void blanks()
+    {
+        while (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')
+            ++m_at;
+    }
+
+    [[gnu::always_inline]] bool take(char c)
+    {
+        if (*m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    bool ended()
+    {
+        blanks();
+        return m_at == m_end;
+    }
+
+    // At an opening quote: the text up to its closing quote, which may hold neither an escape nor
+    // a control character (the zero after the end is one).
+    [[gnu::always_inline]] bool text(std::uint32_t &start, std::uint32_t &size)
+    {
+        const char *from = ++m_at;
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(0x1f);
+        for (;;) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_at));
+            const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control);
+            const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), low);
+            if (const int mask = _mm_movemask_epi8(stops)) {
+                m_at += __builtin_ctz(unsigned(mask));
+                break;
+            }
+            m_at += 16;
+        }
+#else
+        while (*m_at != '"' && *m_at != '\\' && static_cast<unsigned char>(*m_at) >= 0x20)
+            ++m_at;
+#endif
+        if (*m_at != '"' || m_at >= m_end)
+            return false;
+        start = std::uint32_t(from - m_begin);
+        size = std::uint32_t(m_at - from);
+        ++m_at;
+        return true;
+    }
+
+    bool digits()
+    {
+        const char *from = m_at;
+        while (*m_at >= '0' && *m_at <= '9')
+            ++m_at;
+        return m_at != from;
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]+)? and not too long to be read as a double at once.
+    bool number(Field &field)
+    {
+        const char *from = m_at;
+        take('-');
+        if (!take('0') && !(*m_at >= '1' && *m_at <= '9' && digits()))
+            return false;
+        if (take('.') && !digits())
+            return false;
+        if (*m_at == 'e' || *m_at == 'E' || m_at - from > 20 || m_at > m_end)
+            return false;
+        field.kind = Kind::Number;
+        field.value = std::uint32_t(from - m_begin);
+        field.valueSize = std::uint32_t(m_at - from);
+        return true;
+    }
+
+    bool word(const char *literal, std::size_t size, Kind kind, Field &field)
+    {
+        // The spare room past the end holds the few bytes compared there.
+        if (std::memcmp(m_at, literal, size) != 0 || m_at + size > m_end)
+            return false;
+        m_at += size;
+        field.kind = kind;
+        field.value = 0;
+        field.valueSize = 0;
+        return true;
+    }
+
+    [[gnu::always_inline]] bool value(Field &field)
+    {
+        switch (*m_at) {
+        case '"':
+            field.kind = Kind::Text;
+            return text(field.value, field.valueSize);
+        case 't': return word("true", 4, Kind::True, field);
+        case 'f': return word("false", 5, Kind::False, field);
+        case 'n': return word("null", 4, Kind::Null, field);
+        default: return number(field);
+        }
+    }
+
+    bool row()
+    {
+        if (!take('{'))
+            return false;
+        blanks();
+        if (take('}'))
+            return true;
+        for (;;) {
+            Field &field = fields.emplace_back();
+            if (*m_at != '"' || !text(field.key, field.keySize))
+                return false;
+            blanks();
+            if (!take(':'))
+                return false;
+            blanks();
+            if (!value(field))
+                return false;
+            blanks();
+            if (take(',')) {
+                blanks();
+                continue;
+            }
+            return take('}');
+        }
+    }
+
+    const char *m_begin = nullptr;
+    const char *m_at = nullptr;
+    const char *m_end = nullptr;
+};
+
 // Reads one element at a time into a JsonRow that is reused, so that the members of 50,000 rows
 // cost no allocation after the first row.
 class JsonRowReader
@@ -758,6 +948,48 @@ public:
             row.m_lookups.clear();
     }
 
+    // The same as readElement, for one row of a flat list.
+    static void readFlatRow(const FlatRows &flat, std::size_t first, std::size_t last, const char *document, JsonRow &row)
+    {
+        row.m_members.swap(row.m_previous);
+        row.m_members.clear();
+        row.m_nested.clear();
+        row.m_element = nullptr;
+        row.m_lookupCount = 0;
+        row.m_isObject = true;
+        bool sameKeys = true;
+        for (std::size_t f = first; f < last; ++f) {
+            const FlatRows::Field &field = flat.fields[f];
+            JsonRow::Member &member = row.m_members.emplace_back();
+            member.key = std::string_view(document + field.key, field.keySize);
+            JsonRowValue &value = member.value;
+            switch (field.kind) {
+            case FlatRows::Kind::Text:
+                value.m_type = JsonValue::Type::String;
+                value.m_utf8 = std::string_view(document + field.value, field.valueSize);
+                break;
+            case FlatRows::Kind::Number:
+                value.m_type = JsonValue::Type::Number;
+                value.m_utf8 = std::string_view(document + field.value, field.valueSize);
+                break;
+            case FlatRows::Kind::True:
+            case FlatRows::Kind::False:
+                value.m_type = JsonValue::Type::Bool;
+                value.m_bool = field.kind == FlatRows::Kind::True;
+                break;
+            case FlatRows::Kind::Null:
+                value.m_type = JsonValue::Type::Null;
+                break;
+            }
+            value.m_row = &row;
+            value.m_position = std::uint32_t(row.m_members.size() - 1);
+            const std::size_t i = row.m_members.size() - 1;
+            sameKeys = sameKeys && i < row.m_previous.size() && sameBytes(row.m_previous[i].key, member.key);
+        }
+        if (!sameKeys || row.m_members.size() != row.m_previous.size())
+            row.m_lookups.clear();
+    }
+
 private:
     [[gnu::noinline]] static void readValue(simdjson::ondemand::value &value, std::string_view token, JsonRowValue &out, JsonRow &row)
     {
@@ -817,6 +1049,7 @@ private:
 
 namespace {
 
+
 // The row reader's parser, kept from one list to the next: its buffers grow to the largest list
 // once and are reused by every later load (a product reload reads megabytes again), instead of
 // being allocated and touched page by page each time. A walk started from inside another walk's
@@ -855,8 +1088,75 @@ thread_local bool RowParser::s_busy = false;
 
 } // namespace
 
+FlatJsonRows::FlatJsonRows(JsonBytes bytes, std::shared_ptr<const FlatRows> rows)
+    : m_bytes(std::move(bytes))
+    , m_rows(std::move(rows))
+{
+}
+
+std::optional<FlatJsonRows> FlatJsonRows::scan(const JsonBytes &utf8)
+{
+    if (!simdjson::validate_utf8(utf8.data(), utf8.size()))
+        return std::nullopt;
+    auto rows = std::make_shared<FlatRows>();
+    if (!rows->scan(utf8))
+        return std::nullopt;
+    return FlatJsonRows(utf8, std::move(rows));
+}
+
+std::size_t FlatJsonRows::rowCount() const
+{
+    return m_rows->rowEnds.size();
+}
+
+bool FlatJsonRows::everyField(const FieldCheck &check) const
+{
+    static constexpr JsonValue::Type kTypes[] = {JsonValue::Type::String, JsonValue::Type::Number, JsonValue::Type::Bool,
+                                                 JsonValue::Type::Bool, JsonValue::Type::Null};
+    const char *document = m_bytes.data();
+    std::size_t field = 0;
+    for (std::size_t row = 0; row < m_rows->rowEnds.size(); ++row) {
+        for (; field < m_rows->rowEnds[row]; ++field) {
+            const FlatRows::Field &f = m_rows->fields[field];
+            const std::string_view text = f.kind == FlatRows::Kind::True    ? std::string_view("true")
+                                          : f.kind == FlatRows::Kind::False ? std::string_view("false")
+                                          : f.kind == FlatRows::Kind::Null  ? std::string_view()
+                                                                            : std::string_view(document + f.value, f.valueSize);
+            if (!check(row, std::string_view(document + f.key, f.keySize), kTypes[std::size_t(f.kind)], text))
+                return false;
+        }
+    }
+    return true;
+}
+
+JsonRowsVisit FlatJsonRows::forEachRow(const std::function<void(const JsonRow &)> &visit) const
+{
+    JsonRowsVisit result;
+    result.isArray = true;
+    JsonRow row;
+    JsonRowReader::startDocument(row, m_bytes);
+    std::size_t first = 0;
+    for (const std::uint32_t last : m_rows->rowEnds) {
+        JsonRowReader::readFlatRow(*m_rows, first, last, m_bytes.data(), row);
+        first = last;
+        ++result.count;
+        if (result.failure)
+            continue;
+        try {
+            visit(row);
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
+    }
+    return result;
+}
+
 JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit)
 {
+    // A flat list is read by its own scan; anything else, before any row was handed on, by the
+    // general parser.
+    if (const std::optional<FlatJsonRows> flat = FlatJsonRows::scan(utf8))
+        return flat->forEachRow(visit);
     RowParser rowParser;
     simdjson::ondemand::parser &parser = rowParser.get();
     simdjson::ondemand::document document;

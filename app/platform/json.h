@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -247,6 +248,34 @@ struct JsonRowsVisit
 // the rest is only checked, so text that is not JSON throws FormatError wherever its fault lies
 // (nothing read counts then), and the first failure of `visit` comes back in the result.
 JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const JsonRow &)> &visit);
+
+class FlatRows;
+
+// A list whose rows are all flat objects (keys without escapes; values that are texts without
+// escapes, plain numbers, true, false or null), scanned once and kept with its text: the kinds of
+// its values can be checked at once and its rows handed on later, without a second scan. The big
+// lists of the start-up are such lists.
+class FlatJsonRows
+{
+public:
+    // Nothing when `utf8` is not such a list (a fault, escapes, nested values...): forEachRow
+    // reads any text.
+    static std::optional<FlatJsonRows> scan(const JsonBytes &utf8);
+
+    std::size_t rowCount() const;
+    // Calls `check` for each field, row by row (its row, key, kind and text: a number's own
+    // text); stops at the first false and gives false then.
+    using FieldCheck = std::function<bool(std::size_t row, std::string_view key, JsonValue::Type type, std::string_view utf8)>;
+    bool everyField(const FieldCheck &check) const;
+    // Hands the rows on as forEachRow does with the same text.
+    JsonRowsVisit forEachRow(const std::function<void(const JsonRow &)> &visit) const;
+    const JsonBytes &bytes() const { return m_bytes; }
+
+private:
+    FlatJsonRows(JsonBytes bytes, std::shared_ptr<const FlatRows> rows);
+    JsonBytes m_bytes;
+    std::shared_ptr<const FlatRows> m_rows;
+};
 
 // Compact JSON (no spaces, no line breaks), keys in insertion order, UTF-8.
 QByteArray toCompactJson(const nlohmann::ordered_json &value);

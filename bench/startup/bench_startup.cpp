@@ -1,43 +1,43 @@
 // How long quillo takes from process start to the home screen's first request (the open comandas)
 // against the simulator's large store (50,000 products in no particular order, 200 pictured
 // categories, 300 employees with their fingerprint templates, 20,000 linked barcodes, 5,000
-// tares), how much CPU it has spent and how much memory it holds then; next to a floor run in the
-// same session: a bare Qt Widgets program that opens a window, asks the server time, fetches the
-// same start-up bodies from the same simulator in parallel (the two configuration reads one after
-// the other, as the terminal must), parses each with simdjson touching every row, sorts the products
-// by code, and then sends that same home request.
+// tares), how much CPU it has spent by then and one second later, how much memory it holds, and
+// how long the first tap on a comanda card takes to show the product screen; next to a floor run
+// in the same session: the bare Qt Widgets program of startup_floor.h, which does the same
+// network and parsing work and shows the same cards and products in plain views.
 //
-// Both are timed the same way, from the moment the process is started: the first request and the
-// home request by the simulator's own receiving times, CPU (user + system, every thread) and peak
-// resident memory (VmHWM) read when the home request is seen. Floor and terminal alternate, and the
-// ratios are medians of the pairwise ratios.
+// Both are timed the same way, from the moment the process is started: the requests by the
+// simulator's own clock (when each was received, and when the last byte of its answer left),
+// CPU (user + system, every thread) at the home request and one second after it, peak resident
+// memory (VmHWM) at the home request. The tap runs are runs of their own: a paint probe loaded into
+// the program (paint_probe.cpp) tells when the home cards first showed; a finger (tuio_tap.h)
+// taps the first card at once, and the probe tells when the product screen first painted. Floor
+// and terminal alternate, and the ratios are medians of the pairwise ratios.
 //
-//     bench_startup [runs]        # runs defaults to 7
+//     bench_startup [runs]        # runs defaults to 7, of each kind
 //     bench_startup --floor URL AUTHORIZATION HOME_PATH TIME_PATH PATH...      # the floor itself
 
+#include "startup_floor.h"
 #include "storesimfixture.h"
+#include "tuio_tap.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QHostAddress>
+#include <QPointF>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QWidget>
-
-#include <simdjson.h>
+#include <QUdpSocket>
 
 #include <algorithm>
-#include <charconv>
-#include <functional>
+#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,117 +51,27 @@ const char *const timeFunction = "getservertime";
 const char *const startupFunctions[] = {"func_GetFuncionarios", "func_GetCategorias", "func_GetProdutos",
                                         "func_GetConfiguracao", "func_GetConfigMobile", "func_GetBarrasVinculadas",
                                         "func_GetProdutoTara", "func_GetEnroll"};
-// Read one after the other by the terminal's server-settings step.
-const char *const firstConfig = "func_GetConfiguracao";
-const char *const secondConfig = "func_GetConfigMobile";
-const char *const productsFunction = "func_GetProdutos";
 const char *const homeFunction = "func_MostrarComandasAbertas";
 
-// Touches every value of every row, as reading the rows into records must; with `sortKey`, takes
-// that key of each row as a whole number and sorts the rows by it, as the products must be. The DOM
-// parser picks the fastest kernel of this processor at run time.
-std::size_t touchAll(const QByteArray &body, std::string_view sortKey, std::vector<std::pair<qint64, std::uint32_t>> &order)
+// What the paint probe watches in each program: the home cards and the product screen.
+const char *const quilloHome = "comandaGrid";
+const char *const quilloProducts = "Prods_Screen";
+
+qint64 nowMicros()
 {
-    static simdjson::dom::parser parser;
-
-    std::size_t fields = 0;
-    simdjson::dom::array array;
-    if (parser.parse(body.constData(), std::size_t(body.size())).get_array().get(array))
-        return 0;
-    std::uint32_t index = 0;
-    for (simdjson::dom::element row : array) {
-        simdjson::dom::object object;
-        if (row.get_object().get(object))
-            continue;
-        for (auto field : object) {
-            std::string_view text;
-            if (field.value.is_string() && !field.value.get_string().get(text)) {
-                fields += text.size();
-                if (!sortKey.empty() && field.key == sortKey) {
-                    qint64 code = 0;
-                    std::from_chars(text.data(), text.data() + text.size(), code);
-                    order.emplace_back(code, index);
-                }
-            } else {
-                fields += field.key.size();
-            }
-        }
-        ++index;
-    }
-    if (!sortKey.empty())
-        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    return fields;
-}
-
-int runFloor(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("floor"));
-    window.resize(1280, 799);
-    window.show();
-
-    const QString base = QString::fromUtf8(argv[2]);
-    const QByteArray authorization = argv[3];
-    const QString homePath = QString::fromUtf8(argv[4]);
-    const QString timePath = QString::fromUtf8(argv[5]);
-    QStringList paths;
-    for (int i = 6; i < argc; ++i)
-        paths << QString::fromUtf8(argv[i]);
-    // The second configuration read waits for the first, as in the terminal's step.
-    QString chained;
-    for (const QString &path : paths) {
-        if (path.contains(QLatin1String(secondConfig)))
-            chained = path;
-    }
-    if (!chained.isEmpty())
-        paths.removeOne(chained);
-
-    // One manager holds at most six connections to a host, so the reads are shared between two.
-    QNetworkAccessManager first, second;
-    int sent = 0;
-    std::vector<QByteArray> bodies; // kept, like the lists a terminal keeps
-    std::vector<std::pair<qint64, std::uint32_t>> productOrder;
-    int pending = int(paths.size()) + (chained.isEmpty() ? 0 : 1);
-    std::size_t fields = 0;
-    const auto request = [&](const QString &path) {
-        QNetworkRequest r(QUrl(base + path));
-        r.setRawHeader("authorization", authorization);
-        return r;
-    };
-    std::function<void(const QString &)> fetch;
-    fetch = [&](const QString &path) {
-        QNetworkAccessManager &manager = sent++ % 2 == 0 ? first : second;
-        QNetworkReply *reply = manager.get(request(path));
-        QObject::connect(reply, &QNetworkReply::finished, &app, [&, reply, path] {
-            bodies.push_back(reply->readAll());
-            fields += touchAll(bodies.back(), path.contains(QLatin1String(productsFunction)) ? "cod_prod" : "",
-                               productOrder);
-            reply->deleteLater();
-            if (!chained.isEmpty() && path.contains(QLatin1String(firstConfig)))
-                fetch(chained);
-            if (--pending == 0) {
-                QNetworkReply *home = first.get(request(homePath));
-                QObject::connect(home, &QNetworkReply::finished, home, &QObject::deleteLater);
-                std::fprintf(stderr, "floor: %zu valores lidos, %zu produtos ordenados\n", fields, productOrder.size());
-            }
-        });
-    };
-    QNetworkReply *time = first.get(request(timePath));
-    QObject::connect(time, &QNetworkReply::finished, &app, [&, time] {
-        fields += std::size_t(time->readAll().size());
-        time->deleteLater();
-        for (const QString &path : paths)
-            fetch(path);
-    });
-    return app.exec();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 struct Sample
 {
-    double homeMillis = 0;  // start to the home request
-    double firstMillis = 0; // start to the first request
-    double cpuMillis = 0;   // user + system of every thread, at the home request
+    // Milliseconds from the process start.
+    double timeAsked = 0;      // the server time asked
+    double firstDownload = 0;  // the first start-up read received
+    double lastDownload = 0;   // the last byte of the last start-up answer sent
+    double home = 0;           // the home request received
+    // CPU (user + system of every thread) at the home request and one second after it.
+    double cpu = 0;
+    double cpuAfter = 0;
     qint64 peakKiB = 0;
 };
 
@@ -202,23 +112,46 @@ double cpuMillis(qint64 pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// When the simulator received the first request for `function` (any request when it is null), by
-// its own log (microseconds since the epoch), or nothing when it has not come yet.
-std::optional<qint64> receivedAt(const storesim::Json &log, const char *function)
+// The first entry of the simulator's log whose path names `function`.
+const storesim::Json *entryOf(const storesim::Json &log, const char *function)
 {
     if (!log.is_array())
-        return std::nullopt;
+        return nullptr;
     for (const auto &entry : log) {
-        if (!function || entry.value("path", std::string()).find(function) != std::string::npos)
-            return entry.value("receivedUs", qint64(0));
+        if (entry.value("path", std::string()).find(function) != std::string::npos)
+            return &entry;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-// Starts `program`, waits for the home request in the simulator's log, and kills the program.
-// The times are the simulator's own receiving times: the log is read every few milliseconds only,
-// since each read is a request the single-threaded simulator must answer between the program's own
-// (read every half millisecond, it slowed the program it measured).
+qint64 micros(const storesim::Json &entry, const char *key)
+{
+    const auto it = entry.find(key);
+    return it != entry.end() && it->is_number() ? it->get<qint64>() : 0;
+}
+
+// BENCH_STARTUP_TRACE=1 prints when each request of a run came and when its answer had left.
+void trace(const storesim::Json &log, qint64 startedUs)
+{
+    if (!qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE"))
+        return;
+    for (const auto &entry : log) {
+        const qint64 received = micros(entry, "receivedUs");
+        const qint64 sent = micros(entry, "sentUs");
+        std::fprintf(stderr, "  %7.1f %7.1f  %s\n", double(received - startedUs) / 1000.0,
+                     sent ? double(sent - startedUs) / 1000.0 : -1.0, entry.value("path", std::string()).substr(0, 90).c_str());
+    }
+}
+
+void stopProcess(QProcess &process)
+{
+    process.kill();
+    process.waitForFinished(5000);
+}
+
+// Starts `program`, waits for the home request in the simulator's log, reads the process's CPU
+// and memory then and a second later, and kills the program. The log is read every few
+// milliseconds only: each read is a request the simulator answers beside the program's own.
 std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, const QStringList &arguments,
                               const QProcessEnvironment &environment)
 {
@@ -229,7 +162,7 @@ std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, cons
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    const qint64 startedUs = QDateTime::currentMSecsSinceEpoch() * 1000;
+    const qint64 startedUs = nowMicros();
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return std::nullopt;
@@ -237,25 +170,156 @@ std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, cons
     while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
         QThread::msleep(5);
         const storesim::Json log = sim.requests();
-        if (const auto received = receivedAt(log, homeFunction)) {
+        if (const storesim::Json *home = entryOf(log, homeFunction)) {
             const qint64 pid = process.processId();
-            sample = Sample{double(*received - startedUs) / 1000.0, double(receivedAt(log, nullptr).value_or(0) - startedUs) / 1000.0,
-                            cpuMillis(pid), peakResidentKiB(pid)};
+            sample = Sample{};
+            sample->home = double(micros(*home, "receivedUs") - startedUs) / 1000.0;
+            sample->cpu = cpuMillis(pid);
+            sample->peakKiB = peakResidentKiB(pid);
             break;
         }
     }
-    // BENCH_STARTUP_TRACE=1 prints when each request of the run came and was answered.
-    if (sample && qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
-        for (const auto &entry : sim.requests()) {
-            const qint64 received = entry.value("receivedUs", qint64(0)) - startedUs;
-            const qint64 replied = entry["repliedUs"].is_number() ? entry["repliedUs"].get<qint64>() - startedUs : -1000;
-            std::fprintf(stderr, "  %7.1f %7.1f  %s\n", received / 1000.0, replied / 1000.0,
-                         entry.value("path", std::string()).substr(0, 90).c_str());
-        }
+    if (!sample) {
+        stopProcess(process);
+        return std::nullopt;
     }
-    process.kill();
-    process.waitForFinished(5000);
+    const qint64 afterUs = startedUs + qint64(sample->home * 1000.0) + 1000000;
+    while (nowMicros() < afterUs)
+        QThread::usleep(std::max<qint64>(100, std::min<qint64>(5000, afterUs - nowMicros())));
+    sample->cpuAfter = cpuMillis(process.processId());
+    stopProcess(process);
+
+    const storesim::Json log = sim.requests();
+    if (const storesim::Json *time = entryOf(log, timeFunction))
+        sample->timeAsked = double(micros(*time, "receivedUs") - startedUs) / 1000.0;
+    qint64 first = 0, last = 0;
+    for (const char *function : startupFunctions) {
+        const storesim::Json *entry = entryOf(log, function);
+        if (!entry)
+            return std::nullopt;
+        const qint64 received = micros(*entry, "receivedUs");
+        first = first == 0 ? received : std::min(first, received);
+        last = std::max(last, micros(*entry, "sentUs"));
+    }
+    sample->firstDownload = double(first - startedUs) / 1000.0;
+    sample->lastDownload = double(last - startedUs) / 1000.0;
+    trace(log, startedUs);
     return sample;
+}
+
+// One line of the paint probe's file.
+struct Paint
+{
+    QByteArray name;
+    qint64 us = 0;
+    int rows = 0;
+    QRect rect;
+    QSize window;
+};
+
+std::vector<Paint> paints(const QString &path)
+{
+    std::vector<Paint> list;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() != 10 || f[0] != "paint")
+            continue;
+        list.push_back({f[1], f[2].toLongLong(), f[3].toInt(), QRect(f[4].toInt(), f[5].toInt(), f[6].toInt(), f[7].toInt()),
+                        QSize(f[8].toInt(), f[9].toInt())});
+    }
+    return list;
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    return socket.localPort();
+}
+
+// Starts `program` with the paint probe and a touch screen, waits until its home cards have shown,
+// taps the first card (see below for when) and gives the milliseconds from the finger's lifting to the first paint of
+// the product screen.
+std::optional<double> measureTap(StoreSimFixture &sim, const QString &program, const QStringList &arguments,
+                                 QProcessEnvironment environment, const char *home, const char *products,
+                                 const QString &probeFile)
+{
+    sim.reset();
+    QFile::remove(probeFile);
+    const quint16 port = freeUdpPort();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PAINT_PROBE_PATH));
+    environment.insert(QStringLiteral("BENCH_PROBE_FILE"), probeFile);
+    environment.insert(QStringLiteral("BENCH_PROBE_WIDGETS"), QStringLiteral("%1,%2").arg(QLatin1String(home), QLatin1String(products)));
+    environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("tuiotouch:udp=%1").arg(port));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 startedUs = nowMicros();
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return std::nullopt;
+
+    // The home cards with comandas in them, in their place (a screen may slide in), once the
+    // terminal takes a tap: its guard refuses a push less than 600 ms after the last one, the home
+    // screen's. Both programs are tapped alike, as soon as their cards have stood still for a few
+    // frames' time and no sooner than this after their home request.
+    constexpr qint64 tapAfterHomeUs = 650000;
+    std::optional<Paint> cards;
+    qint64 homeUs = 0;
+    while (!cards && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        QThread::msleep(2);
+        if (homeUs == 0) {
+            const storesim::Json log = sim.requests();
+            if (const storesim::Json *entry = entryOf(log, homeFunction))
+                homeUs = micros(*entry, "receivedUs");
+            continue;
+        }
+        std::optional<Paint> last;
+        for (const Paint &paint : paints(probeFile)) {
+            if (paint.name == home && paint.rows > 0 && paint.window.isValid())
+                last = paint;
+        }
+        if (last && nowMicros() - last->us > 100000 && nowMicros() >= homeUs + tapAfterHomeUs)
+            cards = last;
+    }
+    if (!cards) {
+        stopProcess(process);
+        return std::nullopt;
+    }
+    // Inside the first card, whatever the cards' size.
+    const QPointF at = QPointF(cards->rect.topLeft()) + QPointF(24, 24);
+    const float x = float(at.x() / cards->window.width());
+    const float y = float(at.y() / cards->window.height());
+    const qint64 pressedUs = nowMicros();
+    tuio::send(port, tuio::frame(1, true, x, y, 1));
+    QThread::msleep(40);
+    tuio::send(port, tuio::frame(1, false, x, y, 2));
+    const qint64 liftedUs = nowMicros();
+
+    std::optional<double> latency;
+    while (!latency && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
+        QThread::msleep(2);
+        for (const Paint &paint : paints(probeFile)) {
+            if (paint.name == products && paint.us > pressedUs) {
+                latency = double(paint.us - liftedUs) / 1000.0;
+                break;
+            }
+        }
+        if (nowMicros() - liftedUs > 10000000)
+            break;
+    }
+    stopProcess(process);
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE")) {
+        std::fprintf(stderr, "  cards %.1f, tap %.1f, product screen %s\n", double(cards->us - startedUs) / 1000.0,
+                     double(liftedUs - startedUs) / 1000.0, latency ? qPrintable(QString::number(*latency, 'f', 1) + QStringLiteral(" ms later")) : "never");
+    }
+    return latency;
 }
 
 double median(std::vector<double> values)
@@ -277,12 +341,22 @@ struct Series
     }
 };
 
-void print(const char *what, const char *unit, const Series &series, double goal)
+void print(const char *what, const char *unit, const Series &series, double goal = 0)
 {
-    std::printf("%-28s base %8.1f %-3s  quillo %8.1f %-3s  razão %.2f (%.2f–%.2f, meta <= %.1f)\n", what,
-                median(series.floor), unit, median(series.quillo), unit, median(series.ratio),
-                *std::min_element(series.ratio.begin(), series.ratio.end()),
-                *std::max_element(series.ratio.begin(), series.ratio.end()), goal);
+    std::printf("%-34s base %8.1f %-3s  quillo %8.1f %-3s  razão %.2f (%.2f–%.2f", what, median(series.floor), unit,
+                median(series.quillo), unit, median(series.ratio), *std::min_element(series.ratio.begin(), series.ratio.end()),
+                *std::max_element(series.ratio.begin(), series.ratio.end()));
+    if (goal > 0)
+        std::printf(", meta <= %.1f)\n", goal);
+    else
+        std::printf(")\n");
+}
+
+// The load average of the last minute, printed with the results.
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
 }
 
 } // namespace
@@ -290,7 +364,7 @@ void print(const char *what, const char *unit, const Series &series, double goal
 int main(int argc, char **argv)
 {
     if (argc >= 6 && qstrcmp(argv[1], "--floor") == 0)
-        return runFloor(argc, argv);
+        return startup_floor::run(argc, argv);
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
@@ -353,7 +427,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Series home, first, cpu, peak;
+    const QByteArray loadBefore = loadAverage();
+    Series timeAsked, firstDownload, lastDownload, home, cpu, cpuAfter, peak, tap;
     for (int i = 0; i < runs; ++i) {
         // Alternating which goes first, so a slow spell of the machine falls on both alike.
         std::optional<Sample> q, f;
@@ -368,18 +443,49 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "uma execução não chegou ao fim\n");
             return 1;
         }
-        home.add(q->homeMillis, f->homeMillis);
-        first.add(q->firstMillis, f->firstMillis);
-        cpu.add(q->cpuMillis, f->cpuMillis);
+        timeAsked.add(q->timeAsked, f->timeAsked);
+        firstDownload.add(q->firstDownload, f->firstDownload);
+        lastDownload.add(q->lastDownload, f->lastDownload);
+        home.add(q->home, f->home);
+        cpu.add(q->cpu, f->cpu);
+        cpuAfter.add(q->cpuAfter, f->cpuAfter);
         peak.add(q->peakKiB / 1024.0, f->peakKiB / 1024.0);
     }
+    const QString probeFile = dir.filePath(QStringLiteral("probe.txt"));
+    for (int i = 0; i < runs; ++i) {
+        std::optional<double> q, f;
+        const auto floorTap = [&] {
+            return measureTap(sim, self, floorArguments, environment, startup_floor::homeView, startup_floor::productsView, probeFile);
+        };
+        const auto quilloTap = [&] {
+            return measureTap(sim, QStringLiteral(QUILLO_PATH), {}, environment, quilloHome, quilloProducts, probeFile);
+        };
+        if (i % 2 == 0) {
+            f = floorTap();
+            q = quilloTap();
+        } else {
+            q = quilloTap();
+            f = floorTap();
+        }
+        if (!q || !f) {
+            std::fprintf(stderr, "um toque não abriu a tela de produtos\n");
+            return 1;
+        }
+        tap.add(*q, *f);
+    }
 
-    std::printf("início do processo até o pedido da tela inicial, %d pares (medianas), %lld leituras + hora do servidor\n",
-                runs, qlonglong(reads.size()));
-    std::printf("base: janela Qt + hora + busca paralela + simdjson em cada linha + produtos ordenados por código\n");
+    std::printf("início do processo até o pedido da tela inicial, %d pares (medianas), %lld leituras + hora do servidor; "
+                "carga da máquina %s no início, %s no fim\n",
+                runs, qlonglong(reads.size()), loadBefore.constData(), loadAverage().constData());
+    std::printf("base: janela Qt + hora + busca paralela + simdjson em cada linha + produtos ordenados por código + "
+                "cartões e produtos em QListView\n");
+    print("hora do servidor pedida", "ms", timeAsked);
+    print("primeiro download pedido", "ms", firstDownload, 1.5);
+    print("último download enviado", "ms", lastDownload);
     print("pedido da tela inicial", "ms", home, 1.3);
     print("CPU até esse pedido", "ms", cpu, 2.0);
-    print("primeiro pedido", "ms", first, 1.5);
+    print("CPU até 1 s depois", "ms", cpuAfter);
     print("pico de memória", "MiB", peak, 1.5);
+    print("primeiro toque: produtos na tela", "ms", tap);
     return 0;
 }

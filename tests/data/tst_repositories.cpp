@@ -120,6 +120,8 @@ private slots:
     void loadSwapsOnceAndListsKeepTheLastGoodRows();
     void productReadErrorShownOrPassedOn_data();
     void productReadErrorShownOrPassedOn();
+    void theStartUpLoadEndsAsTheLoadDoes_data();
+    void theStartUpLoadEndsAsTheLoadDoes();
     void employeeCodesAndLog_data();
     void employeeCodesAndLog();
     void tareLookup();
@@ -414,6 +416,57 @@ void TestRepositories::productReadErrorShownOrPassedOn()
     QCOMPARE(screen.dialogs.size(), mostrarErro ? 1 : 0);
     if (mostrarErro)
         QVERIFY(!screen.dialogs.front().isEmpty());
+}
+
+// The start-up's load leaves for later only rows that are sure to read; whether it reads them at
+// once or later, it fails as the load fails and leaves the lists as the load leaves them.
+void TestRepositories::theStartUpLoadEndsAsTheLoadDoes_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("later");
+    QTest::newRow("flat, plain codes") << productRows({"10", "9", "100"}) << true;
+    QTest::newRow("flat, in order") << productRows({"1", "2", "3"}) << true;
+    QTest::newRow("no rows") << QByteArray("[]") << true;
+    QTest::newRow("nulls and unknown keys") << QByteArray(R"([{"cod_prod":"8","descricao":null,"extra":5},{"cod_prod":"3","x":{"a":1}}])") << false;
+    QTest::newRow("nulls and unknown numbers") << QByteArray(R"([{"cod_prod":"8","descricao":null,"extra":5},{"cod_prod":"3","extra":true}])") << true;
+    QTest::newRow("a code twice") << QByteArray(R"([{"cod_prod":"8","cod_prod":"9"},{"cod_prod":"3"}])") << false;
+    QTest::newRow("a description that is a number") << QByteArray(R"([{"cod_prod":"7","descricao":"A"},{"cod_prod":"8","descricao":8}])") << false;
+    QTest::newRow("a code that is a number") << QByteArray(R"([{"cod_prod":7,"descricao":"A"}])") << false;
+    QTest::newRow("a signed code") << productRows({"10", "+3"}) << false;
+    QTest::newRow("a code that is no number") << productRows({"10", "9A", "100"}) << false;
+    QTest::newRow("no code") << QByteArray(R"([{"descricao":"A"},{"cod_prod":"1"}])") << false;
+    QTest::newRow("an escape") << QByteArray(R"([{"cod_prod":"2","descricao":"P\u00e3o"},{"cod_prod":"1"}])") << false;
+    QTest::newRow("html") << kHtml << false;
+}
+
+void TestRepositories::theStartUpLoadEndsAsTheLoadDoes()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, later);
+
+    // The lists a first load leaves, then the reply read as any screen reads it.
+    const auto firstLoad = [this, &reply] {
+        QVERIFY(fault("func_GetProdutos", productRows({"2", "1"})));
+        datatest::run(ProdRepository().retornaJson(nullptr, false));
+        QVERIFY(fault("func_GetProdutos", reply));
+    };
+    firstLoad();
+    const QString failure = datatest::runFailure(ProdRepository().retornaJson(nullptr, false));
+    const QStringList prods = codes(*ProdRepository::prods);
+    const QStringList shown = codes(*ProdRepository::prodsShow);
+
+    firstLoad();
+    QCOMPARE(datatest::runFailure(ProdRepository().retornaJsonNaPartida(nullptr)), failure);
+    QCOMPARE(ProdRepository::cargaPendente(), later);
+    if (later) {
+        // Nothing is read until the start-up asks for it.
+        QCOMPARE(codes(*ProdRepository::prods), (QStringList{"1", "2"}));
+        QCOMPARE(codes(*ProdRepository::prodsShow), (QStringList{"2", "1"}));
+    }
+    ProdRepository::concluirCarga();
+    QVERIFY(!ProdRepository::cargaPendente());
+    QCOMPARE(codes(*ProdRepository::prods), prods);
+    QCOMPARE(codes(*ProdRepository::prodsShow), shown);
 }
 
 void TestRepositories::employeeCodesAndLog_data()

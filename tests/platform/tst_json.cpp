@@ -202,6 +202,65 @@ private slots:
         QCOMPARE(fromRows[7], QStringLiteral("z"));
     }
 
+    // Lists of flat rows are read by a scan of their own; a row it cannot take, however late,
+    // sends the whole text to the general reader. Both must read every value as the tree does.
+    void flatAndGeneralListsReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("flat to the end") << QByteArray("{\"t\":\"fim\",\"n\":7}");
+        QTest::newRow("blanks everywhere") << QByteArray(" { \"t\" :\t\"fim\" ,\r\n \"n\" : -0.25 } ");
+        QTest::newRow("an escape in the last row") << QByteArray("{\"t\":\"f\\\"im\",\"n\":7}");
+        QTest::newRow("an escaped key in the last row") << QByteArray("{\"\\u0074\":\"fim\",\"n\":7}");
+        QTest::newRow("an exponent in the last row") << QByteArray("{\"t\":\"fim\",\"n\":7e2}");
+        QTest::newRow("a nested value in the last row") << QByteArray("{\"t\":[1,{\"a\":null}],\"n\":7}");
+        QTest::newRow("a last row that is no object") << QByteArray("\"fim\"");
+        QTest::newRow("an empty last row") << QByteArray("{}");
+        QTest::newRow("a tab inside a text") << QByteArray("{\"t\":\"f\tim\",\"n\":7}");
+        QTest::newRow("a long number") << QByteArray("{\"t\":\"fim\",\"n\":123456789012345678901234567890}");
+    }
+
+    void flatAndGeneralListsReadAlike()
+    {
+        QFETCH(QByteArray, last);
+        QByteArray json = "[";
+        for (int i = 0; i < 50; ++i)
+            json += "{\"t\":\"a" + QByteArray::number(i) + "\",\"n\":" + QByteArray::number(i) + ".5,\"b\":true,\"f\":false,\"z\":null,\"u\":\"\xc3\xa7\"},";
+        json += last + "]";
+        QStringList fromRows, fromTree;
+        const QStringView keys[] = {u"t", u"n", u"b", u"f", u"z", u"u"};
+        const auto show = [](const auto *value) { return value ? value->kindName() + QLatin1Char(':') + value->toText() : QStringLiteral("-"); };
+        bool parsed = true;
+        JsonValue tree;
+        try {
+            tree = parseJson(json);
+        } catch (const FormatError &) {
+            parsed = false;
+        }
+        if (!parsed) {
+            QVERIFY_THROWS_EXCEPTION(FormatError, forEachRow(JsonBytes(json), [](const JsonRow &) {}));
+            return;
+        }
+        const JsonRowsVisit visit = forEachRow(JsonBytes(json), [&](const JsonRow &row) {
+            if (!row.isObject()) {
+                fromRows << row.kindName();
+                return;
+            }
+            for (QStringView key : keys)
+                fromRows << show(row.find(key));
+        });
+        QCOMPARE(visit.count, std::size_t(51));
+        for (const JsonValue &row : tree.items()) {
+            if (!row.isObject()) {
+                fromTree << row.kindName();
+                continue;
+            }
+            for (QStringView key : keys)
+                fromTree << show(row.find(key));
+        }
+        QCOMPARE(fromRows, fromTree);
+        QCOMPARE(fromRows.mid(0, 6), (QStringList{"String:a0", "double:0.5", "bool:true", "bool:false", "Null:null", "String:\u00e7"}));
+    }
+
     void rowTextsAreOrdinaryStrings()
     {
         // Texts of many rows share blocks; each must still behave as a QString of its own: outlive

@@ -132,6 +132,9 @@ void TestProdsCore::codeOrderReadsWholeNumbers_data()
                                                << QStringList{"5", "999999999999999999", "1000000000000000000"};
     QTest::newRow("equal codes keep their order") << QStringList{"07", "7", "007"} << QStringList{"07", "7", "007"};
     QTest::newRow("already in order") << QStringList{"1", "2", "30"} << QStringList{"1", "2", "30"};
+    QTest::newRow("codes apart in every byte, signs mixed")
+        << QStringList{"4294967296", "-4294967297", "256", "-1", "0", "255", "-256", "72057594037927936"}
+        << QStringList{"-4294967297", "-256", "-1", "0", "255", "256", "4294967296", "72057594037927936"};
     QTest::newRow("equal codes among others keep their order") << QStringList{"7", "3", "07", "1", "007"}
                                                                << QStringList{"1", "3", "7", "07", "007"};
 }

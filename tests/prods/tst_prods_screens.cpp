@@ -93,9 +93,9 @@ void TestProdsScreens::categoriesAndTheKeypadFilter()
     // "Todos" and the three active categories; DESCONTINUADOS is hidden.
     QCOMPARE(products->stripModel()->rowCount(), 4);
     QVERIFY(products->stripModel()->cell(0)->todos);
-    QVERIFY(!products->stripModel()->cell(1)->picture.isNull());
-    QVERIFY(products->stripModel()->cell(2)->picture.isNull()); // bad Base64
-    QVERIFY(products->stripModel()->cell(3)->picture.isNull()); // not an image
+    QVERIFY(!products->stripModel()->picture(1).isNull());
+    QVERIFY(products->stripModel()->picture(2).isNull()); // bad Base64
+    QVERIFY(products->stripModel()->picture(3).isNull()); // not an image
     QCOMPARE(products->gridModel()->rowCount(), 8);
 
     products->keyboard()->tap(QStringLiteral("1"));

@@ -139,6 +139,8 @@ void TestSimFaults::delayedAnswer()
     const Json log = m_sim.requests();
     QCOMPARE(log.size(), size_t(1));
     QVERIFY(log[0]["repliedMs"].get<qint64>() - log[0]["receivedMs"].get<qint64>() >= 40);
+    // The answer's last byte leaves once it is answered.
+    QVERIFY(log[0]["sentUs"].get<qint64>() >= log[0]["repliedUs"].get<qint64>());
 }
 
 void TestSimFaults::hungRequest()
@@ -153,6 +155,7 @@ void TestSimFaults::hungRequest()
     QCOMPARE(m_sim.get(categorias).status, 200);
     QVERIFY(!reply->isFinished());
     QVERIFY(m_sim.requests()[0]["repliedMs"].is_null());
+    QVERIFY(m_sim.requests()[0]["sentUs"].is_null());
     reply->abort();
 }
 

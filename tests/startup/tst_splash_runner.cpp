@@ -514,74 +514,110 @@ private slots:
         QVERIFY(!rows[2]->findChild<QLabel *>(QStringLiteral("faseSubtitulo")));
     }
 
-    // The first server request leaves before the screen puts its logos, card and texts together
-    // (their pictures and fonts would hold it back); until then the window shows the background
-    // alone, never an empty frame, and the card follows on the next turns.
-    void theCardComesOnceTheFirstRequestIsOut()
+    // The server time and the downloads leave before the screen puts its logos, card and texts
+    // together (their pictures and fonts would hold them back); until then the window shows the
+    // background alone, never an empty frame, and the card comes while the answers are on their
+    // way.
+    void theCardComesOnceTheDownloadsAreOut()
     {
         SplashHarness h;
+        auto timeAnswer = std::make_shared<Event>();
         auto gate = std::make_shared<Event>();
-        std::optional<bool> cardAtRequest;
-        QImage frameAtRequest;
+        std::optional<bool> cardAtTime, cardAtDownloads;
+        QImage frameAtDownloads;
+        const auto hasCard = [&h] { return h.splash->montado() || h.splash->findChild<QLabel *>() != nullptr; };
+        const auto waitForTime = harness::waits(timeAnswer);
+        h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = [&, waitForTime] {
+            cardAtTime = hasCard();
+            return waitForTime();
+        };
+        // The download phase's last step: the others have already sent their requests.
         const auto waitForAnswer = harness::waits(gate);
-        h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = [&, waitForAnswer] {
-            cardAtRequest = h.splash->montado() || h.splash->findChild<QLabel *>();
-            frameAtRequest = h.navigator.grab().toImage();
+        h.behaviour[QStringLiteral("Digitais")] = [&, waitForAnswer] {
+            cardAtDownloads = hasCard();
+            frameAtDownloads = h.navigator.grab().toImage();
             return waitForAnswer();
         };
         h.start();
-        QCOMPARE(cardAtRequest, std::optional<bool>(false));
+        QCOMPARE(cardAtTime, std::optional<bool>(false));
+        // The server time is on its way; the card waits for the downloads.
+        QVERIFY(!hasCard());
+        timeAnswer->set();
+        settle();
+        QCOMPARE(cardAtDownloads, std::optional<bool>(false));
 
-        QImage background(frameAtRequest.size(), frameAtRequest.format());
+        QImage background(frameAtDownloads.size(), frameAtDownloads.format());
         {
             QPainter p(&background);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawPixmap(background.rect(), QPixmap(QStringLiteral(QUILLO_SOURCE_ASSETS_DIR "/imgs/back.png")));
         }
-        QCOMPARE(frameAtRequest, background);
+        QCOMPARE(frameAtDownloads, background);
         QDir().mkpath(QStringLiteral(STARTUP_SCREENSHOT_DIR));
-        frameAtRequest.save(QStringLiteral(STARTUP_SCREENSHOT_DIR "/splash_first_frame.png"));
+        frameAtDownloads.save(QStringLiteral(STARTUP_SCREENSHOT_DIR "/splash_first_frame.png"));
 
-        // The request is still unanswered and the card is there, showing the step that waits.
+        // An answer is still on its way and the card is there, showing the phase that waits for it.
         QVERIFY(h.splash->montado());
-        QCOMPARE(h.state().fases()[1].status(), Status::executando);
+        QCOMPARE(h.state().fases()[2].status(), Status::executando);
         const QList<FaseRow *> rows = h.splash->findChildren<FaseRow *>();
         QCOMPARE(rows.size(), 4);
-        auto *sub = rows[1]->findChild<ElidedLabel *>(QStringLiteral("faseSubtitulo"));
+        auto *sub = rows[2]->findChild<ElidedLabel *>(QStringLiteral("faseSubtitulo"));
         QVERIFY(sub);
-        QCOMPARE(sub->fullText(), QStringLiteral("Sincronizando hora com o servidor"));
+        QCOMPARE(sub->fullText(), QStringLiteral("6 de 7 · Digitais"));
         QVERIFY(h.find(QStringLiteral("logoQuillo")));
-        h.save(QStringLiteral("splash_card_after_first_request"));
+        h.save(QStringLiteral("splash_card_after_downloads"));
     }
 
-    // The window's first paint follows the first request: the screen holds the engine's first
-    // frame while the steps before the server run, lets it go once the request is out, and no
-    // later than a quarter of a second when a step before the server is slow (the card still
-    // waits its two seconds then).
-    void theFirstFrameFollowsTheFirstRequest_data()
+    // A server slow to give its time still gets the card soon, showing the step that waits.
+    void aSlowServerShowsTheCardSoon()
+    {
+        SplashHarness h;
+        h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = harness::waits(std::make_shared<Event>());
+        h.start();
+        QVERIFY(!h.splash->montado());
+        h.installed.clock.advance(SplashScreen::kEsperaServidorMaxMillis - 1);
+        settle();
+        QVERIFY(!h.splash->montado());
+        h.installed.clock.advance(1);
+        settle();
+        QVERIFY(h.splash->montado());
+        auto *sub = h.splash->findChildren<FaseRow *>().value(1)->findChild<ElidedLabel *>(QStringLiteral("faseSubtitulo"));
+        QVERIFY(sub);
+        QCOMPARE(sub->fullText(), QStringLiteral("Sincronizando hora com o servidor"));
+    }
+
+    // The window's first paint follows the requests: the screen holds the engine's first frame
+    // while the steps before the server run and the requests leave, lets it go with the card,
+    // and no later than a quarter of a second when a step before the server is slow (the card
+    // still waits its two seconds then).
+    void theFirstFrameFollowsTheRequests_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("the first request leaves") << QStringLiteral("request");
+        QTest::newRow("the downloads leave") << QStringLiteral("requests");
         QTest::newRow("a slow step before the server") << QStringLiteral("slow");
     }
 
-    void theFirstFrameFollowsTheFirstRequest()
+    void theFirstFrameFollowsTheRequests()
     {
         QFETCH(QString, way);
         CountedFrame frame;
         const auto context = mainEngineWith(&frame);
         {
             SplashHarness h;
-            std::optional<bool> heldBeforeServer, heldAtRequest;
+            std::optional<bool> heldBeforeServer, heldAtTime, heldAtDownloads;
             h.behaviour[QStringLiteral("Carregando preferências da balança")] = [&] {
                 heldBeforeServer = frame.held();
                 return harness::succeed();
             };
             auto gate = std::make_shared<Event>();
-            if (way == QLatin1String("request")) {
+            if (way == QLatin1String("requests")) {
+                h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = [&] {
+                    heldAtTime = frame.held();
+                    return harness::succeed();
+                };
                 const auto waitForAnswer = harness::waits(gate);
-                h.behaviour[QStringLiteral("Sincronizando hora com o servidor")] = [&, waitForAnswer] {
-                    heldAtRequest = frame.held();
+                h.behaviour[QStringLiteral("Digitais")] = [&, waitForAnswer] {
+                    heldAtDownloads = frame.held();
                     return waitForAnswer();
                 };
             } else {
@@ -589,10 +625,11 @@ private slots:
             }
             h.start();
             QCOMPARE(frame.holds, 1);
-            if (way == QLatin1String("request")) {
+            if (way == QLatin1String("requests")) {
                 QCOMPARE(heldBeforeServer, std::optional<bool>(true));
-                QCOMPARE(heldAtRequest, std::optional<bool>(true));
-                QCOMPARE(frame.releases, 1); // the request still unanswered
+                QCOMPARE(heldAtTime, std::optional<bool>(true));
+                QCOMPARE(heldAtDownloads, std::optional<bool>(true));
+                QCOMPARE(frame.releases, 1); // an answer still on its way
                 QVERIFY(h.splash->montado());
             } else {
                 h.installed.clock.advance(SplashScreen::kPrimeiroQuadroMaxMillis - 1);

@@ -85,7 +85,9 @@ SimReply SimServer::handleControl(const QHttpServerRequest &request, const QStri
         return jsonReply(m_state.roteamento());
     } else if (what == QLatin1String("reset") && segments.size() == 1 && method == M::Post) {
         m_state.reset();
-        m_cache.clear();
+        // The store holds the seed again, whose answers were kept.
+        m_catalogueChanged = false;
+        m_changedAnswers.clear();
         m_faults.clear();
         m_log.clear();
         return ok();

@@ -62,6 +62,12 @@ void RequestLog::answered(qint64 id, int status, qint64 repliedMs)
     }
 }
 
+void RequestLog::sent(qint64 id)
+{
+    if (Entry *entry = find(id))
+        entry->sentUs = systemMicros();
+}
+
 void RequestLog::finished(qint64 id, Outcome outcome)
 {
     if (Entry *entry = find(id))
@@ -98,6 +104,7 @@ Json RequestLog::toJson() const
         item["repliedMs"] = entry.repliedMs ? Json(*entry.repliedMs) : Json();
         item["receivedUs"] = entry.receivedUs;
         item["repliedUs"] = entry.repliedUs ? Json(*entry.repliedUs) : Json();
+        item["sentUs"] = entry.sentUs ? Json(*entry.sentUs) : Json();
         item["status"] = entry.status ? Json(*entry.status) : Json();
         item["outcome"] = outcomeName(entry.outcome);
         list.push_back(std::move(item));

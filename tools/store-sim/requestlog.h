@@ -25,6 +25,8 @@ public:
                const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &body,
                bool authorized, qint64 receivedMs);
     void answered(qint64 id, int status, qint64 repliedMs);
+    // The answer's last byte has left the simulator (is with the system's socket).
+    void sent(qint64 id);
     void finished(qint64 id, Outcome outcome);
     void clear() { m_entries.clear(); }
     Json toJson() const;
@@ -43,6 +45,7 @@ private:
         // The same moments in microseconds of the system clock, for latency measurements.
         qint64 receivedUs = 0;
         std::optional<qint64> repliedUs;
+        std::optional<qint64> sentUs;
         std::optional<int> status;
         Outcome outcome = Outcome::Pending;
     };

@@ -24,8 +24,14 @@ struct Route
     Segment segment = Segment::Required;
     Method method = Method::Get;
     Handler handler;
-    // The answer depends on the seed and the address alone, so it may be kept until a reset.
+    // The answer depends on the catalogue and the address alone, so it is kept until the
+    // catalogue changes.
     bool cacheable = false;
+    // Of a cacheable read, the argument forms besides the bare address whose answers are built
+    // when the store is loaded: those the terminal's start-up asks for.
+    std::vector<QStringList> preparedArgs = {};
+    // A write that changes what cacheable reads answer.
+    bool changesCatalogue = false;
 };
 
 // Every store function the simulator answers. Adding one is adding a handler and a line here.

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <variant>
 
 namespace storesim {
@@ -52,6 +54,7 @@ SimServer::SimServer(Seed seed, Config config, QObject *parent)
     , m_state(std::move(seed))
     , m_config(std::move(config))
 {
+    prepareAnswers();
 }
 
 bool SimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -237,24 +240,69 @@ std::variant<SimReply, std::pair<const Route *, SimCall>> SimServer::resolve(con
     return std::pair{route, call};
 }
 
+namespace {
+
+QString answerKey(const SimCall &call)
+{
+    return call.function + QLatin1Char('\n') + call.args.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void SimServer::prepareAnswers()
+{
+    std::vector<std::pair<const Route *, SimCall>> calls;
+    for (const Route &route : routes()) {
+        if (!route.cacheable)
+            continue;
+        std::vector<QStringList> forms{QStringList()};
+        forms.insert(forms.end(), route.preparedArgs.begin(), route.preparedArgs.end());
+        for (const QStringList &args : forms) {
+            SimCall call;
+            call.function = route.function;
+            call.args = args;
+            calls.emplace_back(&route, std::move(call));
+        }
+    }
+    // Reads leave the store as it is, so they may run side by side; a large store's products
+    // take most of the time, encoded beside the rest.
+    std::vector<std::future<SimReply>> built;
+    built.reserve(calls.size());
+    for (const auto &[route, call] : calls) {
+        built.push_back(std::async(std::launch::async, [this, route = route, call = call] {
+            return route->handler(m_state, call);
+        }));
+    }
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SimReply reply = built[i].get();
+        // A bare address that the function refuses (it needs a filter) is answered when asked.
+        if (reply.status == 200)
+            m_seedAnswers.insert(answerKey(calls[i].second), std::move(reply));
+    }
+}
+
 SimReply SimServer::answer(const Route &route, const SimCall &call)
 {
     if (route.method == Method::Post) {
-        // A write may change what the cached reads answer.
-        m_cache.clear();
+        if (route.changesCatalogue) {
+            // Even a write that fails part-way may have applied its first rows.
+            m_catalogueChanged = true;
+            m_changedAnswers.clear();
+        }
         return route.handler(m_state, call);
     }
     if (!route.cacheable)
         return route.handler(m_state, call);
-    // Large stores answer the same big tables again and again; they never change, so each
-    // answer is built once.
-    const QString key = route.function + QLatin1Char('\n') + call.args.join(QLatin1Char('\n'));
-    auto it = m_cache.constFind(key);
-    if (it != m_cache.constEnd())
+    // Large stores answer the same big tables again and again; each answer is built once for
+    // the catalogue as it stands.
+    QHash<QString, SimReply> &kept = keptAnswers();
+    const QString key = answerKey(call);
+    auto it = kept.constFind(key);
+    if (it != kept.constEnd())
         return *it;
     SimReply reply = route.handler(m_state, call);
     if (reply.status == 200)
-        m_cache.insert(key, reply);
+        kept.insert(key, reply);
     return reply;
 }
 
@@ -281,8 +329,21 @@ void SimServer::write(QTcpSocket *socket, qint64 logId, const SimReply &reply)
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     socket->write(head);
     socket->write(reply.body);
-    if (logId > 0)
-        m_log.answered(logId, reply.status, QDateTime::currentMSecsSinceEpoch());
+    if (logId <= 0)
+        return;
+    m_log.answered(logId, reply.status, QDateTime::currentMSecsSinceEpoch());
+    if (socket->bytesToWrite() == 0) {
+        m_log.sent(logId);
+        return;
+    }
+    // A large body leaves in pieces, as the client reads it.
+    auto drained = std::make_shared<QMetaObject::Connection>();
+    *drained = connect(socket, &QIODevice::bytesWritten, this, [this, socket, logId, drained] {
+        if (socket->bytesToWrite() > 0)
+            return;
+        m_log.sent(logId);
+        disconnect(*drained);
+    });
 }
 
 } // namespace storesim

@@ -47,6 +47,10 @@ private:
     std::variant<SimReply, std::pair<const Route *, SimCall>> resolve(const QHttpServerRequest &request,
                                                                       qint64 receivedMs) const;
     SimReply answer(const Route &route, const SimCall &call);
+    // Builds the answers of the cacheable reads for the store as loaded, several at once.
+    void prepareAnswers();
+    // The answers kept for the catalogue as it is now.
+    QHash<QString, SimReply> &keptAnswers() { return m_catalogueChanged ? m_changedAnswers : m_seedAnswers; }
     void deliver(QTcpSocket *socket, qint64 logId, const SimReply &reply, int delayMs);
     void write(QTcpSocket *socket, qint64 logId, const SimReply &reply);
     void writeHalf(QTcpSocket *socket, const SimReply &reply);
@@ -61,7 +65,14 @@ private:
     Config m_config;
     FaultTable m_faults;
     RequestLog m_log;
-    QHash<QString, SimReply> m_cache;
+    // Answers of the cacheable reads (function and arguments as the key). Those of the store as
+    // loaded are built before the server listens and outlive every reset, which brings the store
+    // back to them: no request waits for its body to be encoded, nor for another's. Once a
+    // catalogue write changes what they answer, the answers are built again, on first request,
+    // into the second table, which a reset or the next catalogue write drops.
+    QHash<QString, SimReply> m_seedAnswers;
+    QHash<QString, SimReply> m_changedAnswers;
+    bool m_catalogueChanged = false;
 };
 
 // The raw address of a request as it arrived: path and query, still percent-encoded.

@@ -9,8 +9,11 @@
 #include "mapClass/prods.h"
 
 #include <QCoroTask>
+#include <memory>
 
 namespace platform {
+class FlatJsonRows;
+class JsonBytes;
 class ScreenContext;
 }
 
@@ -50,6 +53,17 @@ public:
     QCoro::Task<RecordSnapshot<Prods>> retornaJson(platform::ScreenContext *context, bool mostrarErro = true,
                                                    Ordem ordem = Ordem::PorCodigo);
 
+    // The start-up's load: retornaJson(context, false), except that a reply whose rows are sure
+    // to read (a flat list whose every product key holds a text or null, every code plain digits)
+    // is only checked here and read into the lists by concluirCarga(), once the start-up no
+    // longer waits for it: the home screen needs no product, and its request leaves first. Any
+    // other reply is read at once, with retornaJson's failures.
+    QCoro::Task<> retornaJsonNaPartida(platform::ScreenContext *context);
+    // Reads the rows a start-up load left for later into prods and prodsShow, as retornaJson
+    // would have; nothing when none waits. A later load takes the place of one still waiting.
+    static void concluirCarga();
+    static bool cargaPendente();
+
     // Puts `list` into whatever list prodsShow refers to: `prods` itself when it follows it,
     // else its own list. One swap, one signal.
     static void attProdsShow(const RecordList<Prods> &list);
@@ -58,4 +72,10 @@ public:
     // A failed request reaches the caller with `barras` empty; a reply that cannot be read is
     // logged and keeps the rows read before the failure.
     QCoro::Task<> retornaBarras();
+
+private:
+    // Reads a products reply (its rows scanned before when `flat` is given) into the lists.
+    static RecordSnapshot<Prods> aplicar(const platform::JsonBytes &json, const platform::FlatJsonRows *flat,
+                                         platform::ScreenContext *context, bool mostrarErro, Ordem ordem);
+    static inline std::shared_ptr<const platform::FlatJsonRows> s_pendente;
 };
