@@ -8,7 +8,6 @@
 #include "core/services/printer_registry.h"
 #include "platform/async.h"
 #include "platform/console.h"
-#include "platform/errors.h"
 #include "platform/ui/widget_context.h"
 #include "platform/ui/touch.h"
 
@@ -32,14 +31,8 @@ void logFailure(const QString &function, const std::exception &error)
 
 imp_configState::imp_configState(QWidget *screen)
     : QObject(screen)
-    , m_reads(std::make_shared<platform::CancelScope>())
     , m_screen(screen)
 {
-}
-
-imp_configState::~imp_configState()
-{
-    m_reads->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("tela fechada"))));
 }
 
 bool imp_configState::mounted() const
@@ -56,14 +49,8 @@ void imp_configState::dialog(const QString &title)
 void imp_configState::start()
 {
     const quint64 generation = ++m_generation;
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
-    }
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
+    platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
     redraw();
 }
 
@@ -74,14 +61,8 @@ void imp_configState::callFunctions()
     registradas.clear();
     redraw();
     const quint64 generation = ++m_generation;
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
-    }
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
+    platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
 }
 
 void imp_configState::redraw()
@@ -90,10 +71,7 @@ void imp_configState::redraw()
     if (sectionInFlight || !m_screen)
         return;
     sectionInFlight = true;
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return status(); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return status(); });
 }
 
 QCoro::Task<> imp_configState::status()
