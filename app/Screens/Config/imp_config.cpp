@@ -147,7 +147,7 @@ void imp_configState::vincular()
         return;
     }
     // The post takes the field and the choice as they are now; the reload and the cleared field
-    // do not wait for its answer.
+    // do not wait for its answer. Only its answer belongs to the screen (postImp).
     platform::spawnForScreen(m_screen, [&] { return postImp(nome.text(), escolhida); });
     callFunctions();
     nome.clear();
@@ -158,8 +158,12 @@ QCoro::Task<> imp_configState::postImp(QString descricao, QString porta)
     QPointer<imp_configState> self = this;
     bool ok = false;
     try {
-        ImpRegistro registro{std::move(descricao), std::move(porta)};
-        ok = co_await PrinterRegistry::postImp(std::move(registro));
+        // Once asked for, the registration is the server's business: it runs to its answer even
+        // when the screen goes first, and only that answer is dropped then.
+        QCoro::Task<bool> post = platform::effect([registro = ImpRegistro{std::move(descricao), std::move(porta)}] {
+            return PrinterRegistry::postImp(registro);
+        });
+        ok = co_await std::move(post);
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("func_PostImpressoras"), error);
         co_return;
