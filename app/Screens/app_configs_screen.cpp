@@ -62,6 +62,19 @@ QString messageOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// The default print list, made on the server whatever the page does meanwhile; its notice shows
+// only over a page still there (the context is this effect's own, and knows when its page went).
+QCoro::Task<> criarListaPadrao(QPointer<QWidget> page)
+{
+    platform::ui::WidgetContext context(page.data());
+    try {
+        ImpService service;
+        co_await service.inserirList(context);
+    } catch (const std::exception &error) {
+        platform::console(QStringLiteral("[Configs] Falha ao criar a lista de impressão padrão: ") + messageOf(error));
+    }
+}
+
 // The dialog's content: title, question and the two answers; closes with true or false.
 QWidget *confirmDialog(bool wanted)
 {
@@ -425,13 +438,7 @@ QCoro::Task<> AppConfigsScreen::loadLists()
     if (!self || !Navigation::mounted(self))
         co_return;
     if (lists.empty()) {
-        try {
-            platform::ui::WidgetContext context(this);
-            ImpService service;
-            co_await service.inserirList(context);
-        } catch (const std::exception &error) {
-            platform::console(QStringLiteral("[Configs] Falha ao criar a lista de impressão padrão: ") + messageOf(error));
-        }
+        platform::spawnEffect([page = QPointer<QWidget>(this)] { return criarListaPadrao(page); });
         co_return;
     }
     buildDropDownMenuItems(lists);
@@ -449,7 +456,9 @@ QCoro::Task<> AppConfigsScreen::_confirmBizerbaMode(bool wanted)
         showBar(QStringLiteral("Verificando balança Bizerba..."));
         bool answered = false;
         try {
-            answered = co_await seams.connectBizerba();
+            // A device connection: it runs to its end even when the page goes first.
+            QCoro::Task<bool> teste = platform::effect([probe = seams.connectBizerba] { return probe(); });
+            answered = co_await std::move(teste);
         } catch (const std::exception &error) {
             // No host behind the channel: no scale either.
             platform::console(QStringLiteral("[Configs] Teste da balança Bizerba falhou: ") + messageOf(error));
@@ -470,7 +479,11 @@ QCoro::Task<> AppConfigsScreen::_confirmBizerbaMode(bool wanted)
         co_return;
     }
     try {
-        co_await seams.saveBizerbaMode(wanted);
+        // Its steps (store the mode, disconnect the scales, apply the window mode) run to their end
+        // even when the page goes first: cut off between them, the terminal would be half in each
+        // mode. The restart is the page's answer and goes with it.
+        QCoro::Task<> gravar = platform::effect([save = seams.saveBizerbaMode, wanted] { return save(wanted); });
+        co_await std::move(gravar);
     } catch (const std::exception &error) {
         const QString message = messageOf(error);
         if (isBizerba != wanted) {
@@ -676,10 +689,11 @@ QCoro::Task<> AppConfigsScreen::_saveSecondScreen()
     if (!m_second)
         co_return;
     QPointer<AppConfigsScreen> self = this;
-    // A copy: a later change must not alter what this save sends.
-    const SecondScreenPrefs settings = *m_second;
+    // A copy: a later change must not alter what this save sends. The host applies it whatever
+    // the page does meanwhile; only the failure's message bar is the page's.
+    QCoro::Task<> gravar = platform::effect([save = installedSeams().saveSecondScreen, settings = *m_second] { return save(settings); });
     try {
-        co_await installedSeams().saveSecondScreen(settings);
+        co_await std::move(gravar);
     } catch (const std::exception &error) {
         if (self && Navigation::mounted(self))
             showBar(QStringLiteral("Não foi possível aplicar a segunda tela: ") + messageOf(error));
@@ -734,7 +748,8 @@ QCoro::Task<> AppConfigsScreen::chooseLayout()
             co_return;
         }
         const QString chosen = *path;
-        co_await installedSeams().setLayout(chosen);
+        QCoro::Task<> store = platform::effect([set = installedSeams().setLayout, chosen] { return set(chosen); });
+        co_await std::move(store);
         if (!self || !Navigation::mounted(self))
             co_return;
         m_layout = chosen;
@@ -752,7 +767,9 @@ QCoro::Task<> AppConfigsScreen::printTestLabel()
     redraw();
     QString message;
     try {
-        message = co_await installedSeams().imprimirEtiquetaTeste();
+        // The label is printed whatever the page does meanwhile; its message is the page's.
+        QCoro::Task<QString> label = platform::effect([print = installedSeams().imprimirEtiquetaTeste] { return print(); });
+        message = co_await std::move(label);
     } catch (const std::exception &error) {
         message = messageOf(error);
     }

@@ -424,9 +424,9 @@ private slots:
         if (connects)
             QTRY_COMPARE(messages->currentText(), QStringLiteral("Verificando balança Bizerba..."));
         ui.clock.advance(300);
-        QCoreApplication::processEvents();
+        // The scale test's answer comes back to the page on a later turn of the event loop.
+        QTRY_COMPARE(m_host.saves.size(), saves);
         QCOMPARE(m_host.connects, connects);
-        QCOMPARE(m_host.saves.size(), saves);
         if (saves) {
             QCOMPARE(m_host.saves.front(), !startOn);
             // The start-up that follows reads this visit's options.
@@ -436,7 +436,7 @@ private slots:
         if (restarted)
             QCOMPARE(ui.navigator->routeNames(), QStringList{QStringLiteral("FakeSplash")});
         if (!bar.isEmpty())
-            QCOMPARE(messages->currentText(), bar);
+            QTRY_COMPARE(messages->currentText(), bar);
         if (!failAfterStore.isEmpty())
             QVERIFY(console.lines().join('\n').contains(failAfterStore));
     }
@@ -497,7 +497,8 @@ private slots:
         QTRY_COMPARE(m_host.connects, 1);
         ui.navigator->pop();
         ui.clock.advance(1000);
-        QCoreApplication::processEvents();
+        // The test's answer, had the page still been there, would come a few turns later.
+        QTest::qWait(20);
         QCOMPARE(m_host.connects, 1);
         QCOMPARE(m_host.saves.size(), 0);
         QCOMPARE(ui.navigator->depth(), 1);

@@ -8,6 +8,7 @@
 #include "Widgets/navigation.h"
 #include "Widgets/routes.h"
 #include "core/services/catalog_admin.h"
+#include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
@@ -49,7 +50,10 @@ QCoro::Task<> AltCateState::alteraCat(nlohmann::ordered_json row)
     QPointer<AltCateState> self = this;
     CatalogWrite outcome;
     try {
-        outcome = co_await CatalogAdmin::postCategoria(std::move(row));
+        // Runs to its answer on the server even when the screen goes first; only the answer is
+        // the screen's.
+        QCoro::Task<CatalogWrite> post = platform::effect([row = std::move(row)] { return CatalogAdmin::postCategoria(row); });
+        outcome = co_await std::move(post);
     } catch (const std::exception &) {
         platform::console(QStringLiteral("[AltCate] func_PostCategorias: ") + platform::errorText(std::current_exception()));
     }

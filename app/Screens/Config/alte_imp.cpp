@@ -113,7 +113,10 @@ QCoro::Task<> AltImpState::postImp(ImpCad row)
     QPointer<AltImpState> self = this;
     bool ok = false;
     try {
-        ok = co_await PrinterRegistry::postImp(std::move(row));
+        // The change runs to its answer on the server even when the screen goes first; only the
+        // answer is the screen's.
+        QCoro::Task<bool> post = platform::effect([row = std::move(row)] { return PrinterRegistry::postImp(row); });
+        ok = co_await std::move(post);
     } catch (const std::exception &error) {
         platform::console(QStringLiteral("[AltImp] func_PostImpressoras: ") + QString::fromUtf8(error.what()));
         if (self)

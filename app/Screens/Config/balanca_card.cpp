@@ -243,7 +243,8 @@ void BalancaCard::toggleBall()
 {
     if (isBizerba)
         return;
-    platform::spawnForScreen(this, [&] { return BallPrefs::save(!BallPrefs::ballOn); });
+    // The preference is the terminal's, not the card's: stored whatever the page does next.
+    platform::spawnEffect([on = !BallPrefs::ballOn] { return BallPrefs::save(on); });
     redraw();
 }
 
@@ -322,6 +323,24 @@ QWidget *BalancaCard::_buildWindowsBalanca()
     return block;
 }
 
+namespace {
+
+// connectTo closes the port held before it tries: a failed try must not leave the run without the
+// scale that was working.
+QCoro::Task<bool> conectarPorta(QString name)
+{
+    const std::optional<QString> antes = SerialBall::portName;
+    const bool connected = co_await SerialBall::connectTo(name);
+    if (!connected && antes) {
+        platform::console(QStringLiteral("[BALANÇA] Reabrindo a porta anterior: ") + *antes);
+        const QString anterior = *antes;
+        co_await SerialBall::connectTo(anterior);
+    }
+    co_return connected;
+}
+
+} // namespace
+
 QCoro::Task<> BalancaCard::_connectWindowsPort(int index, QWidget *context)
 {
     if (index < 0 || index >= m_portas.size())
@@ -332,15 +351,10 @@ QCoro::Task<> BalancaCard::_connectWindowsPort(int index, QWidget *context)
     m_tapped = name;
     redraw();
     platform::console(QStringLiteral("conecta ball"));
-    // connectTo closes the port held before it tries: a failed try must not leave the run without
-    // the scale that was working.
-    const std::optional<QString> antes = SerialBall::portName;
-    const bool connected = co_await SerialBall::connectTo(name);
-    if (!connected && antes) {
-        platform::console(QStringLiteral("[BALANÇA] Reabrindo a porta anterior: ") + *antes);
-        const QString anterior = *antes;
-        co_await SerialBall::connectTo(anterior);
-    }
+    // The scale's link outlives the page: the connection runs to its end even when the page goes
+    // first, and only its answer (the redraw, the dialog) is dropped then.
+    QCoro::Task<bool> tentativa = platform::effect([name] { return conectarPorta(name); });
+    const bool connected = co_await std::move(tentativa);
     if (!self || !self->mounted() || !where)
         co_return;
     if (!connected)
@@ -406,7 +420,7 @@ void BalancaCard::salvar(LeituraParcial params)
                                     params.leituras.value_or(BallLeituraPrefs::leituras),
                                     params.toleranciaG.value_or(BallLeituraPrefs::toleranciaG)};
     // The save sets the statics before it stores them, so the rows below show the new values.
-    platform::spawnForScreen(this, [&] { return BallLeituraPrefs::save(valores); });
+    platform::spawnEffect([valores] { return BallLeituraPrefs::save(valores); });
     redraw();
 }
 

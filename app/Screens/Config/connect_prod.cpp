@@ -10,6 +10,7 @@
 #include "core/repositories/prod_repository.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/catalog_admin.h"
+#include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
@@ -158,7 +159,10 @@ QCoro::Task<> connect_prodState::enviar(nlohmann::ordered_json rows, std::vector
 {
     QPointer<connect_prodState> self = this;
     try {
-        const CatalogWrite outcome = co_await CatalogAdmin::alteItemSub(std::move(rows));
+        // The links are the server's once sent: the post runs to its answer even when the screen
+        // goes first; the reload and the dialog below are the screen's and go with it.
+        QCoro::Task<CatalogWrite> post = platform::effect([rows = std::move(rows)] { return CatalogAdmin::alteItemSub(rows); });
+        const CatalogWrite outcome = co_await std::move(post);
         if (!outcome.ok)
             log(QStringLiteral("func_PostProdutos: ") + (outcome.message.isEmpty() ? QStringLiteral("resposta inesperada") : outcome.message));
     } catch (const std::exception &) {

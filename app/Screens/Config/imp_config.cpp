@@ -8,7 +8,6 @@
 #include "core/services/printer_registry.h"
 #include "platform/async.h"
 #include "platform/console.h"
-#include "platform/errors.h"
 #include "platform/ui/widget_context.h"
 #include "platform/ui/touch.h"
 
@@ -32,14 +31,8 @@ void logFailure(const QString &function, const std::exception &error)
 
 imp_configState::imp_configState(QWidget *screen)
     : QObject(screen)
-    , m_reads(std::make_shared<platform::CancelScope>())
     , m_screen(screen)
 {
-}
-
-imp_configState::~imp_configState()
-{
-    m_reads->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("tela fechada"))));
 }
 
 bool imp_configState::mounted() const
@@ -56,14 +49,8 @@ void imp_configState::dialog(const QString &title)
 void imp_configState::start()
 {
     const quint64 generation = ++m_generation;
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
-    }
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
+    platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
     redraw();
 }
 
@@ -74,14 +61,8 @@ void imp_configState::callFunctions()
     registradas.clear();
     redraw();
     const quint64 generation = ++m_generation;
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
-    }
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return retornaImp(generation); });
+    platform::spawnForScreen(m_screen, [&] { return retornaImpCad(generation); });
 }
 
 void imp_configState::redraw()
@@ -90,10 +71,7 @@ void imp_configState::redraw()
     if (sectionInFlight || !m_screen)
         return;
     sectionInFlight = true;
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return status(); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return status(); });
 }
 
 QCoro::Task<> imp_configState::status()
@@ -169,7 +147,7 @@ void imp_configState::vincular()
         return;
     }
     // The post takes the field and the choice as they are now; the reload and the cleared field
-    // do not wait for its answer.
+    // do not wait for its answer. Only its answer belongs to the screen (postImp).
     platform::spawnForScreen(m_screen, [&] { return postImp(nome.text(), escolhida); });
     callFunctions();
     nome.clear();
@@ -180,8 +158,12 @@ QCoro::Task<> imp_configState::postImp(QString descricao, QString porta)
     QPointer<imp_configState> self = this;
     bool ok = false;
     try {
-        ImpRegistro registro{std::move(descricao), std::move(porta)};
-        ok = co_await PrinterRegistry::postImp(std::move(registro));
+        // Once asked for, the registration is the server's business: it runs to its answer even
+        // when the screen goes first, and only that answer is dropped then.
+        QCoro::Task<bool> post = platform::effect([registro = ImpRegistro{std::move(descricao), std::move(porta)}] {
+            return PrinterRegistry::postImp(registro);
+        });
+        ok = co_await std::move(post);
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("func_PostImpressoras"), error);
         co_return;

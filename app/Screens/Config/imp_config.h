@@ -15,12 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 #include <optional>
-
-namespace platform {
-class CancelScope;
-}
 
 class CardModel;
 class CardView;
@@ -36,8 +31,6 @@ public:
     enum class Section { Pending, Failed, Done };
 
     explicit imp_configState(QWidget *screen);
-    // Aborts the reads still out: nobody will show their answers.
-    ~imp_configState() override;
 
     RecordList<Imp> windows;
     RecordList<ImpCad> registradas;
@@ -75,8 +68,6 @@ private:
     bool mounted() const;
     void dialog(const QString &title);
 
-    // The reads of this screen; cancelled when it closes. Posts stay outside: they run on.
-    std::shared_ptr<platform::CancelScope> m_reads;
     QPointer<QWidget> m_screen;
     // Answers of an earlier reload are dropped, so a reload never shows a list twice.
     quint64 m_generation = 0;

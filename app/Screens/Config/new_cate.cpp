@@ -8,6 +8,7 @@
 #include "Widgets/screen_size.h"
 #include "core/repositories/category_repository.h"
 #include "core/services/catalog_admin.h"
+#include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
@@ -59,8 +60,12 @@ QCoro::Task<> new_cateState::newcate(QString descricao, QString picture)
     QPointer<new_cateState> self = this;
     CatalogWrite outcome;
     try {
-        nlohmann::ordered_json row = CatalogAdmin::novaCategoria(descricao, picture);
-        outcome = co_await CatalogAdmin::postCategoria(std::move(row));
+        // The new category is the server's once asked for: the post runs to its answer even when
+        // the screen goes first, and only that answer (the dialog, the reload) is dropped then.
+        QCoro::Task<CatalogWrite> post = platform::effect([row = CatalogAdmin::novaCategoria(descricao, picture)] {
+            return CatalogAdmin::postCategoria(row);
+        });
+        outcome = co_await std::move(post);
     } catch (const std::exception &) {
         log(QStringLiteral("func_PostCategorias: ") + platform::errorText(std::current_exception()));
     }

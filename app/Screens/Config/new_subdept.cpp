@@ -6,7 +6,6 @@
 #include "core/services/server_codes.h"
 #include "platform/async.h"
 #include "platform/console.h"
-#include "platform/errors.h"
 #include "platform/ui/navigator.h"
 #include "platform/ui/widget_context.h"
 
@@ -26,14 +25,8 @@ subdeptState::subdeptState(QWidget *screen, DpListImp row)
     : QObject(screen)
     , dept(std::move(row))
     , departamento(dept.countDepartImpressao != QLatin1String("0"))
-    , m_reads(std::make_shared<platform::CancelScope>())
     , m_screen(screen)
 {
-}
-
-subdeptState::~subdeptState()
-{
-    m_reads->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("tela fechada"))));
 }
 
 bool subdeptState::mounted() const
@@ -49,14 +42,8 @@ void subdeptState::dialog(const QString &title)
 
 void subdeptState::start()
 {
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaSubDerpart(); });
-    }
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaItemImp(); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return retornaSubDerpart(); });
+    platform::spawnForScreen(m_screen, [&] { return retornaItemImp(); });
 }
 
 QCoro::Task<> subdeptState::retornaSubDerpart()

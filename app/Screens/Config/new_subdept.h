@@ -15,11 +15,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <memory>
-
-namespace platform {
-class CancelScope;
-}
 
 class CardModel;
 class CardView;
@@ -33,8 +28,6 @@ public:
     enum class Read { Pending, Done, Failed };
 
     subdeptState(QWidget *screen, DpListImp dept);
-    // Aborts the reads still out: nobody will show their answers.
-    ~subdeptState() override;
 
     const DpListImp dept;
     bool departamento;
@@ -68,8 +61,6 @@ private:
     bool mounted() const;
     void dialog(const QString &title);
 
-    // The reads of this screen; cancelled when it closes. Posts stay outside: they run on.
-    std::shared_ptr<platform::CancelScope> m_reads;
     QPointer<QWidget> m_screen;
 };
 

@@ -5,6 +5,7 @@
 #include "Widgets/navigation.h"
 #include "core/repositories/obs_repository.h"
 #include "core/services/catalog_admin.h"
+#include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
@@ -145,7 +146,12 @@ QCoro::Task<> ObsPreDepatState::addObsPre(QString text)
     QPointer<ObsPreDepatState> self = this;
     CatalogWrite outcome;
     try {
-        outcome = co_await CatalogAdmin::addObsPre(text, depart.codDepart);
+        // Runs to its answer on the server even when the screen goes first; the cleared field and
+        // the reload are the screen's and go with it.
+        QCoro::Task<CatalogWrite> post = platform::effect([text, codDepart = depart.codDepart] {
+            return CatalogAdmin::addObsPre(text, codDepart);
+        });
+        outcome = co_await std::move(post);
     } catch (const std::exception &) {
         log(QStringLiteral("func_PostObservacoes: ") + platform::errorText(std::current_exception()));
     }
@@ -173,18 +179,23 @@ void ObsPreDepatState::_preobsCard(int index)
 
 QCoro::Task<> ObsPreDepatState::perguntar(Pre_obs obs)
 {
-    QPointer<ObsPreDepatState> self = this;
-    const QVariant answer = co_await platform::ui::showDialog(m_screen, pergunta(kPergunta));
-    if (!self || !self->mounted() || !answer.toBool())
-        co_return;
-    platform::spawnForScreen(self->m_screen, [&] { return self->desativaObs(obs.codObs); });
+    QWidget *box = pergunta(kPergunta);
+    // "Sim" starts the deactivation on the tap itself, as it closes the dialog: the code after the
+    // await below runs a turn later, when the page may be gone already.
+    if (auto *sim = box->findChild<QPushButton *>(QStringLiteral("obsSim"))) {
+        connect(sim, &QPushButton::clicked, this, [this, codObs = obs.codObs] {
+            platform::spawnForScreen(m_screen, [&] { return desativaObs(codObs); });
+        });
+    }
+    co_await platform::ui::showDialog(m_screen, box);
 }
 
 QCoro::Task<> ObsPreDepatState::desativaObs(QString codObs)
 {
     QPointer<ObsPreDepatState> self = this;
     try {
-        const CatalogWrite outcome = co_await CatalogAdmin::desativaObs(codObs);
+        QCoro::Task<CatalogWrite> post = platform::effect([codObs] { return CatalogAdmin::desativaObs(codObs); });
+        const CatalogWrite outcome = co_await std::move(post);
         if (!outcome.ok)
             log(QStringLiteral("func_PostObservacoes: ") + (outcome.message.isEmpty() ? QStringLiteral("resposta inesperada") : outcome.message));
     } catch (const std::exception &) {

@@ -9,7 +9,6 @@
 #include "core/services/server_codes.h"
 #include "platform/async.h"
 #include "platform/console.h"
-#include "platform/errors.h"
 #include "platform/ui/widget_context.h"
 
 #include <QComboBox>
@@ -29,14 +28,8 @@ void logFailure(const QString &function, const std::exception &error)
 
 VinculaImpState::VinculaImpState(QWidget *screen)
     : QObject(screen)
-    , m_reads(std::make_shared<platform::CancelScope>())
     , m_screen(screen)
 {
-}
-
-VinculaImpState::~VinculaImpState()
-{
-    m_reads->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("tela fechada"))));
 }
 
 bool VinculaImpState::mounted() const
@@ -52,14 +45,8 @@ void VinculaImpState::dialog(const QString &title)
 
 void VinculaImpState::start()
 {
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImpCad(); });
-    }
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaImpList(); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return retornaImpCad(); });
+    platform::spawnForScreen(m_screen, [&] { return retornaImpList(); });
 }
 
 QCoro::Task<> VinculaImpState::retornaImpCad()
@@ -83,7 +70,7 @@ QCoro::Task<> VinculaImpState::retornaImpList()
     QPointer<VinculaImpState> self = this;
     RecordList<ImpList> rows;
     try {
-        rows = co_await PrintRouting::retornaImpList();
+        rows = co_await ImpService().retornaImpList();
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("func_GetListaImpressao"), error);
         co_return;
@@ -127,10 +114,7 @@ void VinculaImpState::tocarImpressora(int index)
     escolhida = index;
     departamentos.clear();
     emit changed();
-    {
-        platform::CancelScope::Enter enter(m_reads);
-        platform::spawnForScreen(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
-    }
+    platform::spawnForScreen(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
 }
 
 QCoro::Task<> VinculaImpState::retornaDpList(QString codLista, QString codImp)
@@ -184,10 +168,7 @@ void VinculaImpState::attpg()
     emit changed();
     // The codes `subdept` edited, not the dropdown's list, which counts from the next printer tap.
     if (ServerCodes::isCode(codListaSelecionada) && ServerCodes::isCode(codImpSelecionada))
-        {
-            platform::CancelScope::Enter enter(m_reads);
-            platform::spawnForScreen(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
-        }
+        platform::spawnForScreen(m_screen, [&] { return retornaDpList(codListaSelecionada, codImpSelecionada); });
 }
 
 VinculaImp::VinculaImp(QWidget *parent)

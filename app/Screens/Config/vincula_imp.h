@@ -16,10 +16,6 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
-class CancelScope;
-}
-
 class CardModel;
 class CardView;
 class QComboBox;
@@ -30,8 +26,6 @@ class VinculaImpState : public QObject
 
 public:
     explicit VinculaImpState(QWidget *screen);
-    // Aborts the reads still out: nobody will show their answers.
-    ~VinculaImpState() override;
 
     RecordList<ImpList> listas;
     RecordList<ImpCad> impressoras;
@@ -58,8 +52,6 @@ private:
     bool mounted() const;
     void dialog(const QString &title);
 
-    // The reads of this screen; cancelled when it closes. Posts stay outside: they run on.
-    std::shared_ptr<platform::CancelScope> m_reads;
     QPointer<QWidget> m_screen;
     // Each reload of the departments counts; an older one that answers late is dropped.
     quint64 m_dpGeneration = 0;

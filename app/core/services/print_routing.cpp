@@ -57,11 +57,6 @@ void checkRow(const RoutingRow &row)
 
 } // namespace
 
-QCoro::Task<RecordList<ImpList>> PrintRouting::retornaImpList()
-{
-    co_return co_await read<ImpList>(QStringLiteral("func_GetListaImpressao"), QString());
-}
-
 QCoro::Task<RecordList<DpListImp>> PrintRouting::retornaDpList(QString codLista, QString codImp)
 {
     check(codLista);

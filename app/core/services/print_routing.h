@@ -1,15 +1,13 @@
 #pragma once
-// The store-server calls of the print-routing screens: the print lists and printers to choose
-// from, the departments with their routing counters for one list and printer, a department's
-// subdepartments and routed rows, and the writes of routing rows.
+// The store-server calls of the print-routing screens: the departments with their routing
+// counters for one list and printer, a department's subdepartments and routed rows, and the writes
+// of routing rows. The print lists and printers to choose from are ImpService's.
 //
 // Every code that goes into an address or a body is checked first (ServerCodes::isCode): a call
 // given another throws InvalidCodeError and sends nothing. Reads give the rows of a JSON array;
 // any other body fails to the caller. Writes give whether the body was exactly the success answer.
 
 #include "mapClass/dp_list_imp.h"
-#include "mapClass/imp_cad.h"
-#include "mapClass/imp_list.h"
 #include "mapClass/item_imp.h"
 #include "mapClass/sub_depart.h"
 #include "platform/errors.h"
@@ -50,7 +48,6 @@ class PrintRouting
 public:
     PrintRouting() = delete;
 
-    static QCoro::Task<RecordList<ImpList>> retornaImpList();
     static QCoro::Task<RecordList<DpListImp>> retornaDpList(QString codLista, QString codImp);
     static QCoro::Task<RecordList<SubDepart>> retornaSubDerpart(QString codDepart);
     static QCoro::Task<RecordList<ItemImp>> retornaItemImp(QString codLista, QString codDepart, QString codImp);
