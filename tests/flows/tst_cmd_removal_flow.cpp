@@ -211,6 +211,15 @@ void TestCmdRemovalFlow::closingForgetsTheFieldsAndEndsTheDialog()
     QCOMPARE(logins(), 0);
     QCOMPARE(cancelBodies().size(), 0);
     QVERIFY(m_tela->titles.isEmpty());
+
+    // A badge that reaches the flow of a dialog no longer shown, before its closing was told,
+    // does nothing either.
+    auto other = open(60, QStringLiteral("9002"));
+    QVERIFY(other);
+    m_tela->shown = false;
+    platform::waitFor(other->cracha(QStringLiteral("V0001")));
+    QCOMPARE(logins(), 0);
+    QCOMPARE(cancelBodies().size(), 0);
 }
 
 void TestCmdRemovalFlow::failedRequestsShowNothing()
