@@ -281,7 +281,6 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
         if (index.isValid() && ObsCardDelegate::buttonRect(m_added->visualRect(index)).contains(at))
             removeAdded(index.row());
     });
-    m_added->viewport()->installEventFilter(this);
 
     // Buttons.
     auto *buttonRow = new QWidget;
@@ -291,6 +290,7 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: #c62828; color: white; border-radius: 10px; }"));
     m_confirm = pictureButton(QStringLiteral("addProdConfirmar"), QStringLiteral("Confirmar"));
     connect(m_cancel, &QPushButton::clicked, this, &AddProd_Screen::cancel);
+    // The screen's: the checks and the answer. The insert inside runs as an effect of its own.
     connect(m_confirm, &QPushButton::clicked, this, [this] { platform::spawnForScreen(this, [&] { return _confirmar(); }); });
     // The buttons fill their row's height.
     for (QPushButton *button : {m_cancel, m_confirm})
@@ -331,7 +331,12 @@ AddProd_Screen::AddProd_Screen(QWidget *parent)
     connect(&m_flow->pesagem(), &PesagemProduto::selecionarQuantidade, this, [this] { m_quantity->selectAll(); });
     connect(m_flow, &AddProdFlow::presetsLoaded, this, &AddProd_Screen::presetsLoaded);
     connect(m_flow, &AddProdFlow::confirmEnded, this, &AddProd_Screen::confirmEnded);
-    connect(m_flow, &AddProdFlow::etiquetaPedida, this, &AddProd_Screen::_imprimirEtiqueta);
+    // What an insert's label needs of this screen is its window, taken when the insert starts:
+    // the label may come after the screen has closed.
+    m_flow->setEtiquetas([this] {
+        const QPointer<QWidget> janela = window();
+        return [janela](const EtiquetaItem &etiqueta) { _imprimirEtiqueta(janela, etiqueta); };
+    });
     connect(m_flow, &AddProdFlow::fecharPedido, this, &AddProd_Screen::closeScreen);
 
     // Opening.
@@ -549,14 +554,14 @@ QCoro::Task<> printLabel(QPointer<platform::ui::MessageBarHost> bar, QString com
 
 } // namespace
 
-void AddProd_Screen::_imprimirEtiqueta(const EtiquetaItem &etiqueta)
+void AddProd_Screen::_imprimirEtiqueta(QPointer<QWidget> janela, const EtiquetaItem &etiqueta)
 {
-    // The bar is found now: the screen closes before the label answers.
+    // The bar is found now: the screen closes before the label answers, and may be gone already.
     QPointer<platform::ui::MessageBarHost> bar = rootScaffoldMessengerKey.currentState();
-    if (!bar && window())
-        bar = window()->findChild<platform::ui::MessageBarHost *>();
-    if (!bar && window())
-        bar = new platform::ui::MessageBarHost(window());
+    if (!bar && janela)
+        bar = janela->findChild<platform::ui::MessageBarHost *>();
+    if (!bar && janela)
+        bar = new platform::ui::MessageBarHost(janela);
     // Ownerless: the label of an added item is printed even if the screen closes meanwhile.
     platform::spawnEffect([&] {
         return printLabel(bar, etiqueta.comanda, etiqueta.descricao, etiqueta.pesoKg, etiqueta.precoKg, etiqueta.taraKg,

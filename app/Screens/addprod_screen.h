@@ -101,7 +101,8 @@ private:
     void relayout();
     void closing();
     void closeScreen();
-    void _imprimirEtiqueta(const EtiquetaItem &etiqueta);
+    // Prints a weighed item's label; its message goes to the message bar of `janela`'s window.
+    static void _imprimirEtiqueta(QPointer<QWidget> janela, const EtiquetaItem &etiqueta);
 
     // The add-product screens open now, the topmost last.
     static std::vector<QPointer<AddProd_Screen>> &openScreens();

@@ -22,6 +22,7 @@
 #include "core/services/imp_service_m10.h"
 #include "core/services/second_screen_service.h"
 #include "platform/console.h"
+#include "platform/async.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
 #include "platform/ui/dialogs.h"
@@ -62,6 +63,25 @@ QString printFailureText(const std::exception &error)
         return appError->toString();
     }
     return QString::fromUtf8(error.what());
+}
+
+// The fee as asked for, to the server's answer: true when it was set. A failure is logged here, so
+// that it is told even when the screen has gone.
+QCoro::Task<bool> setTaxa(QString documento, QString acrescimo)
+{
+    std::exception_ptr failure;
+    try {
+        CmdService service;
+        co_await service.addTaxa(std::move(documento), std::move(acrescimo));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        platform::console(QStringLiteral("[DEBUG TAXA] ERRO no addTaxa: ") + platform::errorText(failure) + QLatin1Char('\n')
+                          + platform::errorTrace(failure));
+        co_return false;
+    }
+    co_return true;
 }
 
 platform::ui::MessageBarHost *messageBar(QWidget *window)
@@ -347,20 +367,11 @@ QCoro::Task<> Cmd_Screen::toggleTaxa()
     const QString documento = m_itens.front()->documento;
     const QString acrescimo = cmd_items::totais(m_itens).temTaxa ? QStringLiteral("0") : QStringLiteral("10");
     const qint64 numComanda = LocalCmd::numComanda;
-    std::exception_ptr failure;
-    try {
-        CmdService service;
-        co_await service.addTaxa(documento, acrescimo);
-    } catch (const platform::TaskEnded &) {
-        throw;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        platform::console(QStringLiteral("[DEBUG TAXA] ERRO no addTaxa: ") + platform::errorText(failure) + QLatin1Char('\n')
-                          + platform::errorTrace(failure));
+    // The fee is the comanda's: once asked for it is set, whatever the screen does meanwhile. Only
+    // the list read again afterwards is the screen's.
+    auto write = [documento, acrescimo] { return setTaxa(documento, acrescimo); };
+    if (!co_await platform::effect(std::move(write)))
         co_return;
-    }
     const quint64 generation = self->m_loadGeneration;
     CmdRepository repository;
     RecordList<CmdProds> rows = co_await repository.retornaJsonp(numComanda);
@@ -376,7 +387,8 @@ QCoro::Task<> Cmd_Screen::_printWithCurrentPrinter()
     if (m_itens.empty())
         co_return;
     // The receipt is of the items as they are now: a fee toggle, a removal or the screen going
-    // away while it prints changes nothing of it, and nothing of the comanda changes either.
+    // away while it prints changes nothing of it, and nothing of the comanda changes either. A
+    // print runs to its end; only its failure's dialog is the screen's.
     const RecordList<CmdProds> copia = m_itens;
     QPointer<Cmd_Screen> self = this;
     const double s = ScreenSize::layoutScale(this);
@@ -392,7 +404,8 @@ QCoro::Task<> Cmd_Screen::_printWithCurrentPrinter()
         title = QStringLiteral("Erro na impressão (USB Externa)");
         try {
             QString texto = ImpTextFormatter::formatComanda(copia, HostConfig::usaTaxaServico);
-            co_await ImpServiceM10::imprimirViaUSBVID(std::move(texto));
+            auto print = [texto] { return ImpServiceM10::imprimirViaUSBVID(texto); };
+            co_await platform::effect(std::move(print));
         } catch (const std::exception &error) {
             failed = true;
             failure = printFailureText(error);
@@ -402,7 +415,8 @@ QCoro::Task<> Cmd_Screen::_printWithCurrentPrinter()
         title = QStringLiteral("Erro na impressão (M10 Interna)");
         try {
             engine::ValueList linhas = ImpTextFormatter::buildComandaLines(copia, HostConfig::usaTaxaServico);
-            co_await ImpServiceM10::imprimirComandaViaInterna(std::move(linhas));
+            auto print = [linhas] { return ImpServiceM10::imprimirComandaViaInterna(linhas); };
+            co_await platform::effect(std::move(print));
         } catch (const std::exception &error) {
             failed = true;
             failure = printFailureText(error);
@@ -435,14 +449,16 @@ QCoro::Task<> Cmd_Screen::_showPrinterSelectDialog()
         co_return;
     }
     const TipoImpressora initial = kinds.contains(PrinterPrefs::_current) ? PrinterPrefs::_current : kinds.first();
-    const QVariant answer = co_await platform::ui::showDialog(context, new PrinterSelectDialog(kinds, initial, s));
-    if (!answer.isValid())
+    auto *dialog = new PrinterSelectDialog(kinds, initial, s);
+    // Stored before the dialog closes, and the print button follows at once.
+    connect(dialog, &PrinterSelectDialog::salvar, dialog, [self](TipoImpressora kind) {
+        PrinterPrefs::save(kind);
+        if (self && self->shown())
+            self->redraw();
+    });
+    const QVariant answer = co_await platform::ui::showDialog(context, dialog);
+    if (!answer.isValid() || !self)
         co_return;
-    PrinterPrefs::save(TipoImpressora(answer.toInt()));
-    if (!self)
-        co_return;
-    if (self->shown())
-        self->redraw();
     const int side = std::max(16, px(22 * s));
     platform::ui::MessageBar bar;
     bar.text = QStringLiteral("Impressora padrão: ") + PrinterPrefs::label();
@@ -503,8 +519,10 @@ void Cmd_Screen::indFunc(int row)
     if (row < 0 || row >= int(shown.size()) || !shown[size_t(row)])
         return;
     auto *dialog = new CmdAuthDialog(m_codController, m_senhaController, HostConfig::sBio, ScreenSize::layoutScale(this));
+    QPointer<Cmd_Screen> self = this;
     auto auth = std::make_shared<CmdRemovalFlow>(shown[size_t(row)], m_codController, m_senhaController,
-                                                 std::make_shared<AuthDialogContext>(dialog, this));
+                                                 std::make_shared<AuthDialogContext>(dialog, this),
+                                                 [self] { return self && self->shown(); });
     m_auth = auth;
     m_authDialog = dialog;
     platform::spawnForScreen(this, [&] { return runAutorizacao(this, auth, dialog); });
@@ -518,12 +536,22 @@ QCoro::Task<> Cmd_Screen::runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, C
     }
     const std::weak_ptr<CmdRemovalFlow> weak = auth;
     const auto hook = LoginModule::installBarcode([weak](QString code) { return badgeAttempt(weak, std::move(code)); });
+    // Closed, whichever way, also when this task is ended with the screen rather than resumed:
+    // the badge slot goes (unless a newer dialog holds it by now) and the typed code and password
+    // are forgotten.
+    const auto closed = [weak, hook] {
+        if (const Auth a = weak.lock())
+            a->fechar();
+        LoginModule::releaseBarcode(hook);
+    };
+    connect(dialog, &QObject::destroyed, closed);
     const QPointer<CmdAuthDialog> guard = dialog;
-    platform::ui::KeyboardWedge::setReceiver(dialog, [weak, guard](const QString &text) { onDialogScan(weak, guard, text); });
+    platform::ui::KeyboardWedge::setReceiver(dialog, [self, weak, guard](const QString &text) { onDialogScan(self, weak, guard, text); });
 
     connect(dialog, &CmdAuthDialog::cancelarTapped, dialog, [dialog] { Navigation::popOwn(dialog); });
     // The attempts belong to the screen, not the dialog: a removal answered after the dialog was
-    // dismissed still tells the screen that its list is stale.
+    // dismissed still tells the screen that its list is stale. The removal itself is an effect of
+    // the flow's and outlives the screen too.
     connect(dialog, &CmdAuthDialog::confirmarTapped, dialog, [weak, self] {
         if (const Auth a = weak.lock(); a && self)
             platform::spawnForScreen(self.data(), [&] { return a->confirmar(); });
@@ -540,11 +568,7 @@ QCoro::Task<> Cmd_Screen::runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, C
 
     QWidget *context = self.data();
     co_await platform::ui::showDialog(context, dialog);
-
-    // Closed, whichever way: the badge slot goes (unless a newer dialog holds it by now) and the
-    // typed code and password are forgotten.
-    auth->fechar();
-    LoginModule::releaseBarcode(hook);
+    closed();
 }
 
 void Cmd_Screen::reloadAfterRemoval(qint64 numComanda)
@@ -568,10 +592,11 @@ void Cmd_Screen::openKeyboard(QPointer<Cmd_Screen> self, QPointer<CmdAuthDialog>
     WindowsKeyboard::windowsKey(controller, field, [](std::function<void()> step) { step(); }, {});
 }
 
-void Cmd_Screen::onDialogScan(const std::weak_ptr<CmdRemovalFlow> &weak, QPointer<CmdAuthDialog> dialog, const QString &text)
+void Cmd_Screen::onDialogScan(QPointer<Cmd_Screen> self, const std::weak_ptr<CmdRemovalFlow> &weak, QPointer<CmdAuthDialog> dialog,
+                              const QString &text)
 {
     const Auth auth = weak.lock();
-    if (!auth || !auth->aberto() || !dialog)
+    if (!self || !auth || !auth->aberto() || !dialog)
         return;
     // Badges go through the scan routing to the badge slot this dialog holds; any other scan
     // (a comanda card, a product) means nothing here.
@@ -579,7 +604,11 @@ void Cmd_Screen::onDialogScan(const std::weak_ptr<CmdRemovalFlow> &weak, QPointe
         platform::console(QStringLiteral("[Autorização] Leitura ignorada: ") + BadgeMask::mask(text));
         return;
     }
-    platform::spawnForScreen(dialog, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(dialog.data())); });
+    // The screen's, like "Confirmar": a badge's answer (the list read again, the message) needs
+    // the consumed-items screen, not the dialog, which may be dismissed while the removal runs.
+    platform::spawnForScreen(self.data(), [&] {
+        return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(dialog.data()));
+    });
 }
 
 QCoro::Task<> Cmd_Screen::badgeAttempt(std::weak_ptr<CmdRemovalFlow> weak, QString code)

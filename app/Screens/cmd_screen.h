@@ -87,7 +87,8 @@ private:
     using Auth = std::shared_ptr<CmdRemovalFlow>;
     static QCoro::Task<> runAutorizacao(QPointer<Cmd_Screen> self, Auth auth, CmdAuthDialog *dialog);
     static QCoro::Task<> badgeAttempt(std::weak_ptr<CmdRemovalFlow> weak, QString code);
-    static void onDialogScan(const std::weak_ptr<CmdRemovalFlow> &weak, QPointer<CmdAuthDialog> dialog, const QString &text);
+    static void onDialogScan(QPointer<Cmd_Screen> self, const std::weak_ptr<CmdRemovalFlow> &weak, QPointer<CmdAuthDialog> dialog,
+                             const QString &text);
     static void openKeyboard(QPointer<Cmd_Screen> self, QPointer<CmdAuthDialog> dialog, bool senha);
     // The server answered a removal: the list is emptied at once and read again.
     void reloadAfterRemoval(qint64 numComanda);

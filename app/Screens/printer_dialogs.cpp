@@ -210,7 +210,10 @@ PrinterSelectDialog::PrinterSelectDialog(const QList<TipoImpressora> &available,
     buttons->addWidget(m_save);
     column->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, [this] { Navigation::pop(this); });
-    connect(m_save, &QPushButton::clicked, this, [this] { Navigation::pop<int>(this, int(m_selected)); });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        emit salvar(m_selected);
+        Navigation::pop<int>(this, int(m_selected));
+    });
 
     for (PrinterCard *card : m_cards) {
         card->setEmphasis(card->kind() == m_selected ? 1.0 : 0.0);

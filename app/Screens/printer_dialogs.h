@@ -47,7 +47,8 @@ private:
     bool m_badge = false;
 };
 
-// Closes with the chosen kind (as int) on "Salvar Padrão", with none on "Cancelar".
+// Closes with the chosen kind (as int) on "Salvar Padrão", with none on "Cancelar". "Salvar Padrão"
+// tells the kind (salvar) before the dialog closes, so that it is stored by then.
 class PrinterSelectDialog : public QFrame
 {
     Q_OBJECT
@@ -66,6 +67,10 @@ public:
     PrinterCard *card(TipoImpressora kind) const;
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *saveButton() const { return m_save; }
+
+signals:
+    // "Salvar Padrão" with `kind` selected; the dialog closes right after.
+    void salvar(TipoImpressora kind);
 
 private:
     void step();

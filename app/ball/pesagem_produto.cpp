@@ -4,6 +4,7 @@
 #include "ball/scale_frames.h"
 #include "ball/scales.h"
 #include "core/repositories/tara_repository.h"
+#include "platform/async.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/guarded_zone.h"
@@ -40,6 +41,8 @@ bool negativa(const QString &tara)
 QCoro::Task<> enviarNaBalanca(QPointer<Scale> balanca, std::shared_ptr<bool> ocupada, std::optional<QString> tara,
                               std::optional<QString> preco, bool pedido)
 {
+    if (tara || preco)
+        platform::checkEffect(QStringLiteral("O envio de preço e tara à balança"));
     try {
         if (balanca && tara)
             co_await balanca->setTare(*tara);
@@ -57,6 +60,7 @@ QCoro::Task<> enviarNaBalanca(QPointer<Scale> balanca, std::shared_ptr<bool> ocu
 
 QCoro::Task<> zerar(QPointer<Scale> balanca)
 {
+    platform::checkEffect(QStringLiteral("A limpeza de preço e tara da balança"));
     try {
         if (balanca)
             co_await balanca->clearPriceAndTare();

@@ -1,8 +1,10 @@
 // Adding a product, as its flow decides it without any widget, against the store simulator: the
 // checks of Confirm in their order, what the insert carries, how each kind of reply ends, the
-// one-confirmation guard and Cancel, the observations and the opening with a scale label.
+// one-confirmation guard and Cancel, an insert whose screen goes before its answer, the
+// observations and the opening with a scale label.
 
 #include "flow_test_support.h"
+#include "held_connections.h"
 #include "isolated_store.h"
 #include "order_state_support.h"
 
@@ -51,6 +53,8 @@ private slots:
     void replies_data();
     void replies();
     void oneConfirmationAtATime();
+    void insertOutlivesItsScreen_data();
+    void insertOutlivesItsScreen();
     void cancel();
     void presetsOfAScreenGoneAreDropped();
     void openingWithAScaleLabel();
@@ -240,6 +244,66 @@ void TestAddProdFlow::oneConfirmationAtATime()
     // A confirmed item keeps Confirm taken: the closing screen posts nothing more.
     platform::waitFor(flow->confirmar());
     QCOMPARE(inserts().size(), 1);
+}
+
+void TestAddProdFlow::insertOutlivesItsScreen_data()
+{
+    QTest::addColumn<QString>("fault"); // late, lost (the line lands, no answer), queued
+    QTest::addColumn<QString>("then");  // what the terminal does before the answer
+    QTest::addColumn<qint64>("count");  // LocalCmd.qtdeItens at the end
+    QTest::newRow("late answer") << "late" << "" << qint64(2);
+    QTest::newRow("answer lost, the line is read back") << "lost" << "" << qint64(2);
+    QTest::newRow("waiting for a connection") << "queued" << "" << qint64(2);
+    QTest::newRow("late answer after Início") << "late" << "inicio" << qint64(2);
+    QTest::newRow("late answer, another comanda open") << "late" << "other" << qint64(7);
+}
+
+void TestAddProdFlow::insertOutlivesItsScreen()
+{
+    // The screen's task runs Confirm; the screen (its task, its flow) goes before the answer.
+    QFETCH(QString, fault);
+    QFETCH(QString, then);
+    QFETCH(qint64, count);
+    HeldConnections held(m_sim);
+    StoreSimFault f;
+    f.delayMs = fault == u"late" ? 400 : 0;
+    f.dropAfterApply = fault == u"lost";
+    QVERIFY(m_sim.setFault(QStringLiteral("func_InserirComanda"), f));
+    if (fault == u"lost") {
+        // The read that looks for the line comes while the screen is still there.
+        StoreSimFault slowRead;
+        slowRead.delayMs = 800;
+        QVERIFY(m_sim.setFault(QStringLiteral("func_MostrarComandasItens"), slowRead));
+    }
+    if (fault == u"queued")
+        QVERIFY(held.hold());
+    const qsizetype before = flowtest::bodiesOf(m_sim, QStringLiteral("func_MostrarComandasItens")).size();
+    auto screen = std::make_unique<QObject>();
+    auto flow = make(produto("7", "UN", "6.5", "2"));
+    platform::spawnForScreen(screen.get(), [&] { return flow->confirmar(); });
+    if (fault == u"queued")
+        QTRY_COMPARE(platform::HttpClient::instance().waiting(), 1);
+    else
+        QTRY_COMPARE(inserts().size(), 1);
+    if (fault == u"lost")
+        QTRY_VERIFY(flowtest::bodiesOf(m_sim, QStringLiteral("func_MostrarComandasItens")).size() > before);
+    screen.reset();
+    flow.reset();
+    if (then == u"inicio")
+        m_order.state().inicio();
+    else if (then == u"other")
+        m_order.state().openComanda(13, 0, 7, QString());
+    held.release();
+
+    // Counted once its answer (or the line read back) is in, whatever the screen did.
+    QTRY_COMPARE(LocalCmd::qtdeItens, count);
+    QTRY_COMPARE(platform::HttpClient::instance().inFlight(), 0);
+    QTest::qWait(50);
+    QCOMPARE(LocalCmd::qtdeItens, count);
+    QCOMPARE(inserts().size(), 1);
+    // The line that was lost on the way was looked for, and only then.
+    QCOMPARE(int(flowtest::bodiesOf(m_sim, QStringLiteral("func_MostrarComandasItens")).size() - before), fault == u"lost" ? 1 : 0);
+    QVERIFY(m_tela->titles.isEmpty());
 }
 
 void TestAddProdFlow::cancel()

@@ -1,7 +1,7 @@
 // The authorisation of a removal, as its flow decides it without any widget, against the store
 // simulator: who may authorise by password and by badge, what the removal sends (the line id or
 // the whole document), one attempt at a time, what closing the dialog ends, and a removal that is
-// answered after its dialog went.
+// answered after its dialog or its screen went.
 
 #include "flow_test_support.h"
 #include "isolated_store.h"
@@ -13,6 +13,7 @@
 #include "core/flows/cmd_removal_flow.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/services/func_login_remote.h"
+#include "platform/http_client.h"
 #include "platform/preferences.h"
 
 #include <QSignalSpy>
@@ -43,6 +44,7 @@ private slots:
     void closingForgetsTheFieldsAndEndsTheDialog();
     void failedRequestsShowNothing();
     void removalAnsweredAfterTheDialogWent();
+    void removalOutlivesTheScreensTask();
 
 private:
     // The flow of the item `autonum` of comanda `numero`, as the remove button of its row opens it.
@@ -82,7 +84,7 @@ std::shared_ptr<CmdRemovalFlow> TestCmdRemovalFlow::open(qint64 numero, const QS
     for (const auto &row : rows) {
         if (row->autonum == autonum) {
             m_sim.reset();
-            return std::make_shared<CmdRemovalFlow>(row, m_codigo, m_senha, m_tela);
+            return std::make_shared<CmdRemovalFlow>(row, m_codigo, m_senha, m_tela, [tela = m_tela] { return tela->shown; });
         }
     }
     qWarning("no item %s", qPrintable(autonum));
@@ -209,6 +211,15 @@ void TestCmdRemovalFlow::closingForgetsTheFieldsAndEndsTheDialog()
     QCOMPARE(logins(), 0);
     QCOMPARE(cancelBodies().size(), 0);
     QVERIFY(m_tela->titles.isEmpty());
+
+    // A badge that reaches the flow of a dialog no longer shown, before its closing was told,
+    // does nothing either.
+    auto other = open(60, QStringLiteral("9002"));
+    QVERIFY(other);
+    m_tela->shown = false;
+    platform::waitFor(other->cracha(QStringLiteral("V0001")));
+    QCOMPARE(logins(), 0);
+    QCOMPARE(cancelBodies().size(), 0);
 }
 
 void TestCmdRemovalFlow::failedRequestsShowNothing()
@@ -251,6 +262,46 @@ void TestCmdRemovalFlow::removalAnsweredAfterTheDialogWent()
     QCOMPARE(removed.size(), 1);
     QCOMPARE(closing.size(), 1);
     QCOMPARE(m_tela->titles, QStringList{QStringLiteral("Item excluído com sucesso!")});
+}
+
+void TestCmdRemovalFlow::removalOutlivesTheScreensTask()
+{
+    auto flow = open(60, QStringLiteral("9001"));
+    QVERIFY(flow);
+    StoreSimFault slow;
+    slow.delayMs = 300;
+    QVERIFY(m_sim.setFault(QStringLiteral("func_CancelarComanda"), slow));
+    QSignalSpy removed(flow.get(), &CmdRemovalFlow::itemRemovido);
+    m_codigo.setText(QStringLiteral("1"));
+    m_senha.setText(QStringLiteral("4321"));
+    auto screen = std::make_unique<QObject>();
+    platform::spawnForScreen(screen.get(), [&] { return flow->confirmar(); });
+    QTRY_COMPARE(cancelBodies().size(), 1);
+    // The screen goes with its task; the attempt's flow goes with it.
+    m_tela->shown = false;
+    screen.reset();
+    flow->fechar();
+    flow.reset();
+    // The removal is answered all the same, and the customer screen reads the comanda again, as
+    // the screen would have done.
+    auto readAfterTheRemoval = [&] {
+        bool removal = false;
+        for (const auto &entry : m_sim.requests()) {
+            const QString path = QString::fromStdString(entry["path"].get<std::string>());
+            removal = removal || path.contains(QStringLiteral("func_CancelarComanda"));
+            if (removal && path.contains(QStringLiteral("func_MostrarComandasItens")))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readAfterTheRemoval(), 5000);
+    QTRY_COMPARE(platform::HttpClient::instance().inFlight(), 0);
+    QCOMPARE(cancelBodies(), QStringList{R"([{"autonum":"9001","cod_fun_canc":"1"}])"});
+    CmdRepository repository;
+    QCOMPARE(platform::waitFor(repository.retornaJsonp(60)).size(), size_t(2));
+    // Nothing of the answer reached the screen that went.
+    QVERIFY(m_tela->titles.isEmpty());
+    QCOMPARE(removed.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCmdRemovalFlow)

@@ -1,7 +1,8 @@
-// Tasks a screen starts end with their screen. Each screen that waits for the store server is
-// closed while the simulator holds its answer: the request is aborted (its connection freed), and
-// nothing of the task runs after the await, so nothing is written to the screen that is gone and
-// no dialog opens for it. Screens left while a function hangs for good leave no connection held:
+// Reads a screen starts end with their screen. Each screen that waits for the store server to
+// answer a read is closed while the simulator holds its answer: the request is aborted (its
+// connection freed), and nothing of the task runs after the await, so nothing is written to the
+// screen that is gone and no dialog opens for it. (Writes are effects and run on: their tests sit
+// with their screens.) Screens left while a function hangs for good leave no connection held:
 // once the server answers again, the next request reaches it.
 
 #include "prods_test_support.h"
@@ -13,14 +14,13 @@
 #include "Screens/prods_screen.h"
 #include "platform/console.h"
 
-#include <QToolButton>
 #include <functional>
 
 using namespace prods_test;
 
 namespace {
 
-enum class Opens { ConsumidosLoad, ConsumidosBell, AddProdObservations, ProductTables, HomeComandas, Tables };
+enum class Opens { ConsumidosLoad, AddProdObservations, ProductTables, HomeComandas, Tables };
 
 int requestsTo(StoreSimFixture &sim, const QString &function)
 {
@@ -64,16 +64,6 @@ QWidget *TestScreenTasks::open(ShellWindow &ui, Opens which, const QString &func
     ui.clock.advance(1000); // clear of the push guard
     StoreSimFault slow;
     slow.delayMs = 3000;
-    if (which == Opens::ConsumidosBell) {
-        HostConfig::usaTaxaServico = true;
-        auto *cmd = new Cmd_Screen;
-        Navigation::slidePush(ui.base, cmd);
-        if (!QTest::qWaitFor([&] { return !cmd->itens().empty(); }, 5000))
-            return nullptr;
-        m_sim.setFault(function, slow);
-        QTest::mouseClick(cmd->taxaButton(), Qt::LeftButton);
-        return cmd;
-    }
     m_sim.setFault(function, slow);
     OrderState::current().selectProduct(product(QStringLiteral("7")));
     QWidget *screen = which == Opens::ConsumidosLoad        ? static_cast<QWidget *>(new Cmd_Screen)
@@ -89,7 +79,6 @@ void TestScreenTasks::screenClosedDuringTheAwait_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("function");
-    QTest::newRow("Consumidos: the bell") << int(Opens::ConsumidosBell) << "func_AcrescimoComanda";
     QTest::newRow("Consumidos: its items") << int(Opens::ConsumidosLoad) << "func_MostrarComandasItens";
     QTest::newRow("add product: observations") << int(Opens::AddProdObservations) << "func_GetObservacoes";
     QTest::newRow("products: tables") << int(Opens::ProductTables) << "func_MostrarComandasAbertas";

@@ -1,6 +1,7 @@
 // Weighing on a Bizerba terminal: the add-product screen drives the Bizerba scale through the
 // host's real "bizerba" dispatcher over the OPOS stand-in, posts the weighed item to the store
-// simulator and prints its label; a label that fails is logged and shown in the message bar.
+// simulator and prints its label; a label that fails is logged and shown in the message bar; an
+// insert whose screen is left by "Início" before the answer still counts and labels its item.
 
 #include "bizerba_test_support.h"
 #include "prods_test_support.h"
@@ -10,6 +11,7 @@
 #include "ball/bizerba_scale_log.h"
 #include "ball/serial_ball.h"
 #include "core/repositories/tara_repository.h"
+#include "held_connections.h"
 #include "platform/ui/message_bar_host.h"
 
 #include <QJsonArray>
@@ -28,6 +30,8 @@ private slots:
     void cleanup();
     void weighsPostsAndPrintsTheLabel();
     void labelFailureIsLoggedAndShown();
+    void inicioDuringTheInsert_data();
+    void inicioDuringTheInsert();
 
 private:
     AddProd_Screen *weighUntilStable(ShellWindow &ui, const QString &code);
@@ -138,6 +142,66 @@ void TestWeighingBizerba::labelFailureIsLoggedAndShown()
     }));
     QVERIFY2(bar->currentText().startsWith(QStringLiteral("Falha ao imprimir a etiqueta: ")), qPrintable(bar->currentText()));
     QVERIFY(BizerbaScaleLog::read().contains(QStringLiteral("] printLabel\n")));
+}
+
+void TestWeighingBizerba::inicioDuringTheInsert_data()
+{
+    QTest::addColumn<QString>("fault"); // late, lost (the line lands, its answer does not), queued
+    QTest::newRow("late answer") << "late";
+    QTest::newRow("answer lost, the line is read back") << "lost";
+    QTest::newRow("waiting for a connection") << "queued";
+}
+
+void TestWeighingBizerba::inicioDuringTheInsert()
+{
+    QFETCH(QString, fault);
+    ShellWindow ui;
+    HostFixture host;
+    SimFixture sim(QJsonObject{{"weights", QJsonArray{"250"}}, {"spool", host.folder.path("spool")}});
+    HeldConnections held(m_sim);
+    AddProd_Screen *screen = weighUntilStable(ui, QStringLiteral("31"));
+    QVERIFY(screen);
+    QPointer<AddProd_Screen> guard = screen;
+    StoreSimFault f;
+    f.delayMs = fault == u"late" ? 800 : 0;
+    f.dropAfterApply = fault == u"lost";
+    QVERIFY(m_sim.setFault(QStringLiteral("func_InserirComanda"), f));
+    if (fault == u"lost") {
+        // The read that looks for the line comes while the screen is still there.
+        StoreSimFault slowRead;
+        slowRead.delayMs = 800;
+        QVERIFY(m_sim.setFault(QStringLiteral("func_MostrarComandasItens"), slowRead));
+    }
+    if (fault == u"queued")
+        QVERIFY(held.hold());
+    const qsizetype reads = bodiesOf(m_sim, QStringLiteral("func_MostrarComandasItens")).size();
+    screen->confirmButton()->click();
+    if (fault == u"queued")
+        QVERIFY(until(ui, [] { return platform::HttpClient::instance().waiting() == 1; }));
+    else
+        QVERIFY(until(ui, [&] { return inserts().size() == 1; }));
+    if (fault == u"lost")
+        QVERIFY(until(ui, [&] { return bodiesOf(m_sim, QStringLiteral("func_MostrarComandasItens")).size() > reads; }));
+
+    // "Início" before the answer: the screen goes at once.
+    screen->findChild<QPushButton *>(QStringLiteral("menu_home"))->click();
+    QVERIFY(until(ui, [&] { return !guard; }));
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"InitScreen"});
+    held.release();
+
+    // The line is on the comanda once, counted, and its label printed.
+    QVERIFY(until(ui, [] { return !printed().isEmpty(); }));
+    const QString label = printed().join('\n');
+    for (const char *field : {"^[73;QUEIJO PRATO", "^[1;0,250", "^[226;Comanda nº 12"})
+        QVERIFY2(label.contains(QString::fromUtf8(field)), field);
+    QCOMPARE(LocalCmd::qtdeItens, 2);
+    QCOMPARE(LocalCmd::numComanda, 0);
+    QCOMPARE(inserts().size(), 1);
+    QCOMPARE(bodiesOf(m_sim, QStringLiteral("func_MostrarComandasItens")).size() - reads, qsizetype(fault == u"lost" ? 1 : 0));
+    // Nothing was popped for the screen that went.
+    ui.settle();
+    QCOMPARE(ui.navigator->routeNames(), QStringList{"InitScreen"});
+    QVERIFY(BizerbaScaleLog::read().isEmpty());
 }
 
 QTEST_MAIN(TestWeighingBizerba)

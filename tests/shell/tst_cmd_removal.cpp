@@ -1,7 +1,8 @@
 // Removing an item on a manager's authority, against the store simulator, with fake fingerprint
 // readers through the real codec: what goes to the server (the line id or the whole document),
-// who may authorise by password, badge and finger, the fingerprint-only mode, and the races a
-// held item and one attempt at a time keep safe. Screens run offscreen with the manual clock.
+// who may authorise by password, badge and finger, the fingerprint-only mode, the races a held
+// item and one attempt at a time keep safe, and a removal that outlives its dialog or its screen.
+// Screens run offscreen with the manual clock.
 
 #include "shell_test_support.h"
 #include "isolated_store.h"
@@ -16,7 +17,10 @@
 #include "cmd_seed.h"
 #include "core/repositories/func_repository.h"
 #include "core/services/bio_service.h"
+#include "core/services/bizerba_prefs.h"
 #include "fake_fingerprint.h"
+#include "held_connections.h"
+#include "platform/app_context.h"
 #include "platform/console.h"
 #include "platform/guarded_zone.h"
 #include "platform/preferences.h"
@@ -33,6 +37,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <engine/inprocessmessenger.h>
+#include <engine/methodchannel.h>
 
 namespace {
 
@@ -54,6 +61,37 @@ QString titleOf(QWidget *content)
     const auto labels = content->findChildren<QLabel *>();
     return labels.isEmpty() ? QStringLiteral("<no label>") : labels.first()->text();
 }
+
+// The customer screen of a Bizerba terminal as the host is told it: the descriptions of the last
+// items sent.
+struct CustomerScreen
+{
+    engine::InProcessMessenger messenger;
+    platform::AppContext context{messenger.appEnd(), QString()};
+    engine::MethodChannel channel{messenger.hostEnd(), platform::AppContext::bizerbaChannel};
+    QStringList items;
+    int updates = 0;
+
+    CustomerScreen()
+    {
+        context.makeMainEngine();
+        channel.setMethodCallHandler([this](const engine::MethodCall &call, engine::MethodReply reply) {
+            if (call.method == QLatin1String("secondScreenConsumidos")) {
+                const engine::Value list = call.arguments.find(QStringLiteral("args")).find(QStringLiteral("items"));
+                items.clear();
+                for (const engine::Value &item : list.toList())
+                    items << item.find(QStringLiteral("descricao")).toString();
+                ++updates;
+            }
+            reply.success();
+        });
+        isBizerba = true;
+    }
+    ~CustomerScreen() { isBizerba = false; }
+};
+
+// How the authorisation dialog goes while its removal runs.
+enum class Leave { Cancelar, Beside, Back, Screen };
 
 } // namespace
 
@@ -88,7 +126,10 @@ private slots:
     void failedRequestsShowNothing_data();
     void failedRequestsShowNothing();
     void dismissedMeanwhileKeepsTheScreen();
+    void removalOutlivesItsDialog_data();
+    void removalOutlivesItsDialog();
     void closingForgetsFieldsAndBadgeSlot();
+    void badgeSlotGoesWithTheWindow();
     void otherScansAreDropped();
     void screenshots();
 
@@ -99,7 +140,8 @@ private:
     void typeInto(Cmd_Screen *screen, const QString &codigo, const QString &senha);
     // Employee 1, who may authorise removals, types its password and confirms.
     void authorise(Cmd_Screen *screen, CmdAuthDialog *dialog);
-    QStringList cancelBodies();
+    QStringList cancelBodies() { return bodiesOf(QStringLiteral("func_CancelarComanda")); }
+    QStringList bodiesOf(const QString &function);
     QStringList itemNames(qint64 numero);
     void closeTop(ShellWindow &shell);
 
@@ -169,11 +211,11 @@ void TestCmdRemoval::authorise(Cmd_Screen *screen, CmdAuthDialog *dialog)
     QTest::mouseClick(dialog->confirmarButton(), Qt::LeftButton);
 }
 
-QStringList TestCmdRemoval::cancelBodies()
+QStringList TestCmdRemoval::bodiesOf(const QString &function)
 {
     QStringList bodies;
     for (const auto &entry : m_sim.requests())
-        if (QString::fromStdString(entry["path"].get<std::string>()).contains(QStringLiteral("func_CancelarComanda")))
+        if (QString::fromStdString(entry["path"].get<std::string>()).contains(function))
             bodies << QString::fromStdString(entry["body"].get<std::string>());
     return bodies;
 }
@@ -526,6 +568,104 @@ void TestCmdRemoval::dismissedMeanwhileKeepsTheScreen()
     QCOMPARE(shell.navigator->depth(), 2);
 }
 
+void TestCmdRemoval::removalOutlivesItsDialog_data()
+{
+    QTest::addColumn<bool>("badge");
+    QTest::addColumn<int>("leave");
+    QTest::addColumn<bool>("queued"); // the removal waits for a connection meanwhile
+    for (const bool badge : {false, true}) {
+        const char *way = badge ? "badge" : "password";
+        QTest::addRow("%s, Cancelar", way) << badge << int(Leave::Cancelar) << false;
+        QTest::addRow("%s, tap beside", way) << badge << int(Leave::Beside) << false;
+        QTest::addRow("%s, back", way) << badge << int(Leave::Back) << false;
+        QTest::addRow("%s, screen left", way) << badge << int(Leave::Screen) << false;
+        QTest::addRow("%s, Cancelar, queued", way) << badge << int(Leave::Cancelar) << true;
+        QTest::addRow("%s, screen left, queued", way) << badge << int(Leave::Screen) << true;
+    }
+}
+
+void TestCmdRemoval::removalOutlivesItsDialog()
+{
+    // COXINHA, PASTEL and SUCO on comanda 60; COXINHA goes while the dialog (or the whole screen)
+    // is taken away before the server answers.
+    QFETCH(bool, badge);
+    QFETCH(int, leave);
+    QFETCH(bool, queued);
+    CustomerScreen customer;
+    HeldConnections held(m_sim);
+    ShellWindow shell;
+    Cmd_Screen *screen = open(shell, 60, 3);
+    QTRY_COMPARE(customer.items.size(), 3);
+    CmdAuthDialog *dialog = openAuth(shell, screen, 0);
+    QVERIFY(dialog);
+    QPointer<Cmd_Screen> screenAlive = screen;
+    StoreSimFault slow;
+    slow.delayMs = 600;
+    if (queued) {
+        // The authorisation is answered while every connection is held, so the removal that
+        // follows it waits for one.
+        QVERIFY(m_sim.setFault(QStringLiteral("func_LoginFunc"), slow));
+    } else {
+        QVERIFY(m_sim.setFault(QStringLiteral("func_CancelarComanda"), slow));
+    }
+    if (badge)
+        shell.scan(QStringLiteral("V0001"));
+    else
+        authorise(screen, dialog);
+    if (queued) {
+        QTRY_COMPARE_WITH_TIMEOUT(int(bodiesOf(QStringLiteral("func_LoginFunc")).size()), 1, 5000);
+        QVERIFY(held.hold(1));
+        // The login's connection went to the read queued behind the held ones.
+        QTRY_COMPARE_WITH_TIMEOUT(held.arrived(), HeldConnections::kConnections, 5000);
+        QTRY_COMPARE(platform::HttpClient::instance().waiting(), 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(cancelBodies().size(), 1, 5000);
+    }
+
+    switch (Leave(leave)) {
+    case Leave::Cancelar:
+        QTest::mouseClick(dialog->cancelarButton(), Qt::LeftButton);
+        break;
+    case Leave::Beside:
+        QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(4, 4));
+        break;
+    case Leave::Back:
+        shell.navigator->pop();
+        break;
+    case Leave::Screen:
+        shell.navigator->pop();
+        shell.navigator->pop();
+        break;
+    }
+    shell.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!LoginModule::onBarcode);
+    QCOMPARE(bool(screenAlive), Leave(leave) != Leave::Screen);
+    held.release();
+
+    // The server removed the item, once.
+    QTRY_COMPARE_WITH_TIMEOUT(itemNames(60), (QStringList{"PASTEL", "SUCO"}), 5000);
+    QCOMPARE(cancelBodies(), QStringList{R"([{"autonum":"9001","cod_fun_canc":"1"}])"});
+    // The customer screen follows, from the screen's reload or without the screen.
+    QTRY_COMPARE_WITH_TIMEOUT(customer.items, (QStringList{"SUCO", "PASTEL"}), 5000);
+    if (Leave(leave) == Leave::Screen) {
+        // Nothing is left to answer to: no message, and the page below stays.
+        QTest::qWait(100);
+        shell.settle();
+        QCOMPARE(shell.navigator->depth(), 1);
+        QCOMPARE(top(shell), static_cast<QWidget *>(shell.base));
+        return;
+    }
+    // The screen shows the list read again and the answer over itself.
+    QTRY_COMPARE_WITH_TIMEOUT(screen->itens().size(), size_t(2), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(titleOf(top(shell)), QStringLiteral("Item excluído com sucesso!"), 5000);
+    closeTop(shell);
+    QTest::qWait(50);
+    QCOMPARE(top(shell), static_cast<QWidget *>(screen));
+    QCOMPARE(shell.navigator->depth(), 2);
+    QVERIFY(!screen->authDialog());
+}
+
 void TestCmdRemoval::closingForgetsFieldsAndBadgeSlot()
 {
     ShellWindow shell;
@@ -557,6 +697,19 @@ void TestCmdRemoval::closingForgetsFieldsAndBadgeSlot()
     QVERIFY(again);
     QCOMPARE(again->codField()->text(), QString());
     QCOMPARE(again->senhaField()->text(), QString());
+}
+
+void TestCmdRemoval::badgeSlotGoesWithTheWindow()
+{
+    // The window closes over the open dialog: the screen and its tasks end at once, and no badge
+    // hook is left behind with no dialog to take it.
+    ShellWindow shell;
+    Cmd_Screen *screen = open(shell, 60, 3);
+    QVERIFY(openAuth(shell, screen, 0));
+    QVERIFY(LoginModule::onBarcode);
+    shell.window.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(!LoginModule::onBarcode);
 }
 
 void TestCmdRemoval::otherScansAreDropped()

@@ -1,6 +1,7 @@
 // The consumed-items screen against the store simulator and the device-services stand-in over
-// the real codec: items and totals, the service-fee toggle, the receipt on each printer kind, and
-// the printer choice. Screens run offscreen with the manual clock.
+// the real codec: items and totals, the service-fee toggle, the receipt on each printer kind, the
+// printer choice, and the fee and the receipts finishing after the screen has gone. Screens run
+// offscreen with the manual clock.
 
 #include "shell_test_support.h"
 #include "isolated_store.h"
@@ -13,6 +14,7 @@
 #include "Screens/printer_dialogs.h"
 #include "cmd_seed.h"
 #include "core/services/pos_printer_channel.h"
+#include "held_connections.h"
 #include "core/services/printer_prefs.h"
 #include "platform/async.h"
 #include "platform/console.h"
@@ -108,6 +110,8 @@ private slots:
     void d2FailureOnlyReachesTheLog();
     void receiptOutlivesAToggle();
     void d2ReceiptOutlivesTheScreen();
+    void effectsOutliveTheScreen_data();
+    void effectsOutliveTheScreen();
     void printerChoice();
     void printerChoiceCancel();
     void printerChoiceSaveUsb();
@@ -569,6 +573,78 @@ void TestCmdScreen::d2ReceiptOutlivesTheScreen()
              qPrintable(receipt));
 }
 
+void TestCmdScreen::effectsOutliveTheScreen_data()
+{
+    QTest::addColumn<QString>("effect"); // fee, receipt
+    QTest::addColumn<int>("kind");        // the receipt's printer
+    QTest::addColumn<bool>("queued");     // the fee waits for a connection meanwhile
+    QTest::newRow("fee, late answer") << "fee" << 0 << false;
+    QTest::newRow("fee, waiting for a connection") << "fee" << 0 << true;
+    QTest::newRow("receipt, USB") << "receipt" << int(TipoImpressora::externaUSB) << false;
+    QTest::newRow("receipt, M10") << "receipt" << int(TipoImpressora::internaM10) << false;
+}
+
+void TestCmdScreen::effectsOutliveTheScreen()
+{
+    // The screen goes (back) while the write or the print is under way: it is done, once; only the
+    // screen's part of the answer (the list read again, a failure's dialog) goes with it.
+    QFETCH(QString, effect);
+    QFETCH(int, kind);
+    QFETCH(bool, queued);
+    HostConfig::usaTaxaServico = true;
+    PrinterPrefs::_current = TipoImpressora(kind);
+    HeldConnections held(m_sim);
+    ShellWindow shell;
+    QPointer<Cmd_Screen> screen = open(shell, 12, 3);
+    const RecordList<CmdProds> before = screen->itens();
+    const int loads = writesTo(QStringLiteral("func_MostrarComandasItens"));
+    if (effect == u"fee") {
+        StoreSimFault slow;
+        slow.delayMs = 600;
+        QVERIFY(m_sim.setFault(QStringLiteral("func_AcrescimoComanda"), slow));
+        if (queued)
+            QVERIFY(held.hold());
+        QTest::mouseClick(screen->taxaButton(), Qt::LeftButton);
+        if (queued)
+            QTRY_COMPARE(platform::HttpClient::instance().waiting(), 1);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(writesTo(QStringLiteral("func_AcrescimoComanda")), 1, 5000);
+    } else {
+        m_standIn->setHolding(true);
+        QTest::mouseClick(screen->printButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_standIn->heldCount(), 1);
+    }
+    shell.navigator->pop();
+    shell.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!screen);
+    held.release();
+    m_standIn->releaseHeld();
+
+    if (effect == u"fee") {
+        QTRY_COMPARE_WITH_TIMEOUT(writesTo(QStringLiteral("func_AcrescimoComanda")), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(platform::HttpClient::instance().inFlight(), 0, 5000);
+        QTest::qWait(50);
+        // Answered, once; the screen's reload went with the screen.
+        QCOMPARE(writesTo(QStringLiteral("func_AcrescimoComanda")), 1);
+        QCOMPARE(writesTo(QStringLiteral("func_MostrarComandasItens")), loads);
+        // The fee is on the server's lines.
+        const storesim::Json rows = storesim::Json::parse(
+            m_sim.get(QStringLiteral("/datasnap/rest/tvesmar/func_MostrarComandasItens/T/12")).body.toStdString(), nullptr, false);
+        QVERIFY(rows.is_array() && rows.size() == 3);
+        for (const auto &row : rows)
+            QVERIFY2(!row.value("ACRESCIMO", std::string()).empty(), row.dump().c_str());
+    } else {
+        const QString file = kind == int(TipoImpressora::externaUSB) ? QStringLiteral("recibo-0001-externaUSB.txt")
+                                                                    : QStringLiteral("recibo-0001-internaM10.txt");
+        QTRY_COMPARE_WITH_TIMEOUT(spoolFiles(), QStringList{file}, 5000);
+        if (kind == int(TipoImpressora::externaUSB))
+            QCOMPARE(readFile(QDir(m_spool->path()).filePath(file)), ImpTextFormatter::formatComanda(before, HostConfig::usaTaxaServico));
+    }
+    shell.settle();
+    QCOMPARE(shell.navigator->depth(), 1);
+}
+
 void TestCmdScreen::printerChoice()
 {
     writeScript(R"({"printers":[{"type":"internaM10"},{"type":"externaUSB","label":"A"},{"type":"externaUSB","label":"B"},{"type":"x"}]})");
@@ -634,14 +710,27 @@ void TestCmdScreen::printerChoiceSaveUsb()
     auto *dialog = choiceDialog(shell);
     QVERIFY(dialog);
     QTest::mouseClick(dialog->card(TipoImpressora::externaUSB), Qt::LeftButton);
+    // The kind is stored, and the print button follows it, before the dialog closes: by the end of
+    // the tap that closes it.
+    int depthThen = 0;
+    std::optional<QString> storedThen;
+    QString tooltipThen;
+    connect(dialog->saveButton(), &QPushButton::clicked, [&] {
+        depthThen = shell.navigator->depth();
+        storedThen = platform::Preferences::instance().getString(PrinterPrefs::key);
+        tooltipThen = screen->printButton()->toolTip();
+    });
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QCOMPARE(depthThen, 2);
+    QCOMPARE(storedThen.value_or(QString()), QStringLiteral("externaUSB"));
+    QCOMPARE(tooltipThen, QStringLiteral("Imprimir (Massung Printer)"));
     QTRY_COMPARE(shell.navigator->depth(), 2);
     QTRY_COMPARE(screen->printButton()->toolTip(), QStringLiteral("Imprimir (Massung Printer)"));
     QCOMPARE(PrinterPrefs::_current, TipoImpressora::externaUSB);
     QCOMPARE(platform::Preferences::instance().getString(PrinterPrefs::key).value_or(QString()), QStringLiteral("externaUSB"));
-    auto *bar = shell.window->findChild<platform::ui::MessageBarHost *>();
-    QVERIFY(bar);
-    QCOMPARE(bar->currentText(), QString::fromUtf8("Impressora padrão: Massung Printer"));
+    platform::ui::MessageBarHost *bar = nullptr;
+    QTRY_VERIFY((bar = shell.window->findChild<platform::ui::MessageBarHost *>()));
+    QTRY_COMPARE(bar->currentText(), QString::fromUtf8("Impressora padrão: Massung Printer"));
     shell.settle();
     shot(shell.window.get(), QStringLiteral("printer-saved"));
     shell.clock.advance(2900);

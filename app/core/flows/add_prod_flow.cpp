@@ -6,10 +6,34 @@
 #include "core/repositories/obs_repository.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/comanda_insert.h"
+#include "platform/async.h"
 #include "platform/console.h"
 #include "utils/decimal.h"
 
 #include <QPointer>
+#include <optional>
+
+namespace {
+
+// The insert and what its success brings outside the screen, to the server's answer. Nothing here
+// belongs to a screen: it holds copies only.
+QCoro::Task<ComandaInsert::Outcome> inserir(nlohmann::ordered_json body, qint64 numComanda, std::optional<EtiquetaItem> etiqueta,
+                                            AddProdFlow::ImprimirEtiqueta imprimir)
+{
+    const ComandaInsert::Outcome outcome = co_await ComandaInsert::post(std::move(body));
+    if (!outcome.ok)
+        co_return outcome;
+    // The count is the comanda's: kept also after "Início" (it stays until the next opening),
+    // but never added to another comanda opened meanwhile.
+    if (LocalCmd::numComanda == numComanda || LocalCmd::numComanda == 0)
+        OrderState::current().itemInserted();
+    // Started, not awaited.
+    if (etiqueta && isBizerba && imprimir)
+        imprimir(*etiqueta);
+    co_return outcome;
+}
+
+} // namespace
 
 AddProdFlow::AddProdFlow(Prods produto, platform::TextController &quantidade, std::function<bool()> mostrada,
                          std::shared_ptr<platform::ScreenContext> tela, QObject *parent)
@@ -164,14 +188,17 @@ QCoro::Task<> AddProdFlow::addProdf(Prods product, QString numComanda)
     insert.quantidade = quantity;
     insert.observacoes = m_obsAdicionadas;
     const nlohmann::ordered_json body = insert.body();
-    const nlohmann::ordered_json item = body[1][0];
-    const ComandaInsert::Outcome outcome = co_await ComandaInsert::post(body);
+    // A weighed item's label is made of the figures it goes out with.
+    std::optional<EtiquetaItem> etiqueta;
+    if (m_pesagem->pesando())
+        etiqueta = this->etiqueta(body[1][0]);
+    auto insercao = [body, numero = insert.numComanda, etiqueta, imprimir = m_etiquetas ? m_etiquetas() : ImprimirEtiqueta()] {
+        return inserir(body, numero, etiqueta, imprimir);
+    };
+    const ComandaInsert::Outcome outcome = co_await platform::effect(std::move(insercao));
     if (!self)
         co_return;
     if (outcome.ok) {
-        OrderState::current().itemInserted();
-        if (self->m_pesagem->pesando() && isBizerba)
-            emit self->etiquetaPedida(self->etiqueta(item));
         emit self->fecharPedido();
         co_return;
     }

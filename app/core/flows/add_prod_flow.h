@@ -7,6 +7,12 @@
 //
 // Confirm runs once at a time (`liberado`): every refusal and every failed insert frees it again;
 // a successful insert keeps it taken and asks the screen to close.
+//
+// The checks are the screen's; the insert is the comanda's. Once posted, it runs to its answer
+// whatever the user taps meanwhile ("Início" included), and so do what a success brings outside
+// the screen (the item count, the label of a weighed item) and the read of the comanda that
+// tells, when no answer came, whether the line landed. Only the screen's part of the answer (the
+// close, a refusal's dialog) is dropped when the screen has gone.
 
 #include "ball/pesagem_produto.h"
 #include "mapClass/pre_obs.h"
@@ -47,6 +53,12 @@ public:
     // Where this product's quantity is read; the keypad's text unless set. A screen that sits
     // under another add-product screen keeps its own quantity apart from the keypad.
     void setLeitorQuantidade(std::function<QString()> ler) { m_lerQuantidade = std::move(ler); }
+
+    // Prints the label of a weighed item and shows its message; it must outlive the screen.
+    using ImprimirEtiqueta = std::function<void(const EtiquetaItem &etiqueta)>;
+    // Gives the label printer for an insert that starts now (what it finds now, such as the
+    // window's message bar, serves the label after the screen closed). None: no labels.
+    void setEtiquetas(std::function<ImprimirEtiqueta()> paraInsercao) { m_etiquetas = std::move(paraInsercao); }
     QString quantidade() const;
 
     const Prods &produto() const { return m_produto; }
@@ -91,8 +103,6 @@ signals:
     void confirmEnded();
     // The item is on the comanda, or Cancel: the screen closes.
     void fecharPedido();
-    // The insert of a weighed item on a scale terminal succeeded: its label is to be printed.
-    void etiquetaPedida(const EtiquetaItem &etiqueta);
 
 private:
     QCoro::Task<> addProdf(Prods product, QString numComanda);
@@ -102,6 +112,7 @@ private:
     Prods m_produto;
     platform::TextController &m_quantidade;
     std::function<QString()> m_lerQuantidade;
+    std::function<ImprimirEtiqueta()> m_etiquetas;
     std::shared_ptr<platform::ScreenContext> m_tela;
     PesagemProduto *m_pesagem = nullptr;
     RecordList<Pre_obs> m_obsDepartamento;

@@ -6,7 +6,12 @@
 #include "core/services/cmd_service.h"
 #include "core/services/func_login_remote.h"
 #include "core/services/login_service.h"
+#include "core/services/second_screen_service.h"
+#include "platform/async.h"
 #include "platform/console.h"
+#include "platform/guarded_zone.h"
+
+#include <optional>
 
 namespace {
 
@@ -23,14 +28,43 @@ void logFailure(const char *step, const std::exception &error)
                       + QString::fromUtf8(error.what()));
 }
 
+// The removal of `item` in the name of `codFun`, to the server's answer: its message, or none when
+// the request failed (logged). Nothing here belongs to a screen.
+QCoro::Task<std::optional<QString>> remover(std::shared_ptr<const CmdProds> item, QString codFun, qint64 numComanda,
+                                            std::function<bool()> telaMostrada)
+{
+    std::optional<QString> message;
+    try {
+        // Whether the item is the comanda's last is the server's answer of now, not the list the
+        // screen read earlier: the document is cancelled as a whole only if it still holds just
+        // this item, never items another terminal added meanwhile.
+        CmdRepository repository;
+        const RecordList<CmdProds> now = co_await repository.retornaJsonp(numComanda);
+        const bool onlyItem = now.size() == 1 && now.front() && now.front()->autonum == item->autonum;
+        const QString documento = onlyItem ? item->documento : QString();
+        CmdService service;
+        message = co_await service.removeProd(item->autonum, codFun, documento);
+    } catch (const std::exception &error) {
+        logFailure("exclusão", error);
+        co_return std::nullopt;
+    }
+    // The consumed-items screen reloads its list and the customer screen with it; without that
+    // screen the customer screen would go on listing the removed item.
+    if (telaMostrada && !telaMostrada() && LocalCmd::numComanda == numComanda)
+        platform::spawnEffect([] { return SecondScreenService::showConsumidosForCurrentCmd(); });
+    co_return message;
+}
+
 } // namespace
 
 CmdRemovalFlow::CmdRemovalFlow(std::shared_ptr<const CmdProds> item, platform::TextController &codigo,
-                               platform::TextController &senha, std::shared_ptr<platform::ScreenContext> dialogo)
+                               platform::TextController &senha, std::shared_ptr<platform::ScreenContext> dialogo,
+                               std::function<bool()> telaMostrada)
     : m_item(std::move(item))
     , m_codigo(&codigo)
     , m_senha(&senha)
     , m_dialogo(std::move(dialogo))
+    , m_telaMostrada(std::move(telaMostrada))
 {
 }
 
@@ -87,7 +121,8 @@ QCoro::Task<> CmdRemovalFlow::digital()
 
 QCoro::Task<> CmdRemovalFlow::cracha(QString code)
 {
-    if (!begin())
+    // The slot may still hold this dialog's hook for a moment after it closed.
+    if (!aberto() || !begin())
         co_return;
     const auto keep = shared_from_this();
     AttemptGuard guard{m_ocupado};
@@ -137,27 +172,13 @@ QCoro::Task<> CmdRemovalFlow::_valFunc(bool senhaDoDedo)
 QCoro::Task<> CmdRemovalFlow::_removerItemAutorizado(QString codFun)
 {
     const qint64 numComanda = LocalCmd::numComanda;
-    QString message;
-    bool failed = false;
-    try {
-        // Whether the item is the comanda's last is the server's answer of now, not the list the
-        // screen read earlier: the document is cancelled as a whole only if it still holds just
-        // this item, never items another terminal added meanwhile.
-        CmdRepository repository;
-        const RecordList<CmdProds> now = co_await repository.retornaJsonp(numComanda);
-        const bool onlyItem = now.size() == 1 && now.front() && now.front()->autonum == m_item->autonum;
-        const QString documento = onlyItem ? m_item->documento : QString();
-        CmdService service;
-        message = co_await service.removeProd(m_item->autonum, codFun, documento);
-    } catch (const std::exception &error) {
-        logFailure("exclusão", error);
-        failed = true;
-    }
-    if (failed)
+    auto removal = [item = m_item, codFun, numComanda, tela = m_telaMostrada] { return remover(item, codFun, numComanda, tela); };
+    const std::optional<QString> message = co_await platform::effect(std::move(removal));
+    if (!message)
         co_return;
     m_removido = true;
     emit itemRemovido(numComanda);
-    co_await m_dialogo->titleDialog(message);
+    co_await m_dialogo->titleDialog(*message);
     emit fecharPedido();
 }
 

@@ -10,6 +10,13 @@
 // shorten the list, and the item meant is still the one shown when the remove button was tapped.
 // One attempt runs at a time, whichever way it came: a double "Confirmar" or two quick badges must
 // not send two removals. An attempt keeps the flow alive until it ends.
+//
+// The checks before the removal are the screen's: they end with it. The removal itself, once
+// authorised, is the comanda's: it runs to the server's answer whatever closes meanwhile (the
+// dialog, the screen), and only what follows it (the list read again, the message, the dialog
+// closing) is dropped with the task that awaited it. When the answer comes while the
+// consumed-items screen is no longer shown, the customer screen is brought up to date here, as
+// that screen's reload would have done.
 
 #include "mapClass/cmd_prods.h"
 #include "platform/context.h"
@@ -18,6 +25,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class CmdRemovalFlow : public QObject, public std::enable_shared_from_this<CmdRemovalFlow>
@@ -27,9 +35,10 @@ class CmdRemovalFlow : public QObject, public std::enable_shared_from_this<CmdRe
 
 public:
     // `codigo` and `senha` are the dialog's two fields (the screen's controllers); `dialogo` is
-    // the dialog, for the fingerprint capture and the messages.
+    // the dialog, for the fingerprint capture and the messages; `telaMostrada` says whether the
+    // consumed-items screen is still shown (it may be called after that screen is gone).
     CmdRemovalFlow(std::shared_ptr<const CmdProds> item, platform::TextController &codigo, platform::TextController &senha,
-                   std::shared_ptr<platform::ScreenContext> dialogo);
+                   std::shared_ptr<platform::ScreenContext> dialogo, std::function<bool()> telaMostrada = {});
 
     const std::shared_ptr<const CmdProds> &item() const { return m_item; }
     bool ocupado() const { return m_ocupado; }
@@ -48,7 +57,7 @@ public:
     // The fingerprint button: the finger fills in the code and the password, and the server
     // confirms the permission as for typed ones.
     QCoro::Task<> digital();
-    // A badge scanned while the dialog is open.
+    // A badge scanned while the dialog is open; nothing once it has closed.
     QCoro::Task<> cracha(QString code);
 
     static inline const QString kPreencha = QStringLiteral("Preencha usuario e senha!");
@@ -72,6 +81,7 @@ private:
     QPointer<platform::TextController> m_codigo;
     QPointer<platform::TextController> m_senha;
     std::shared_ptr<platform::ScreenContext> m_dialogo;
+    std::function<bool()> m_telaMostrada;
     bool m_ocupado = false;
     bool m_removido = false;
     bool m_fechado = false;

@@ -3,6 +3,7 @@
 #include "BaseConfigs/local_cmd.h"
 #include "core/repositories/cmd_repository.h"
 #include "core/services/bizerba_prefs.h"
+#include "platform/async.h"
 #include "platform/bizerba_channel.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -32,6 +33,7 @@ QString money(qint64 cents)
 
 QCoro::Task<> send(QString method, engine::Value arguments)
 {
+    platform::checkEffect(QStringLiteral("A tela do cliente (") + method + QLatin1Char(')'));
     if (!isBizerba)
         co_return;
     try {
