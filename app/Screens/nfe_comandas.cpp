@@ -130,6 +130,36 @@ QWidget *busyBox()
     return box;
 }
 
+// Links `tag` to `comanda`: the server's row of the comanda is updated, or a new row made with
+// the next id, and once the server has it, the terminal's own map. True when the server stored it.
+QCoro::Task<bool> linkTag(QString tag, QString comanda)
+{
+    const auto row = co_await NfcRemoteService::getComandaRfid(comanda);
+    if (row.failed)
+        co_return false;
+    std::optional<qint64> id;
+    if (row.value) {
+        if (const platform::JsonValue *value = row.value->find(u"id")) {
+            bool ok = false;
+            const qint64 parsed = value->toText().toLongLong(&ok);
+            if (ok)
+                id = parsed;
+        }
+    }
+    bool stored = false;
+    if (id) {
+        stored = co_await NfcRemoteService::postComandaRfid(id, true, tag, comanda);
+    } else {
+        const auto max = co_await NfcRemoteService::getMaxId();
+        // A failed maximum would give id 1 and overwrite that row: post nothing.
+        if (!max.failed)
+            stored = co_await NfcRemoteService::postComandaRfid(max.value + 1, false, tag, comanda);
+    }
+    if (stored)
+        NfcService::saveMapping(tag, comanda);
+    co_return stored;
+}
+
 } // namespace
 
 Nfe_comandas::Nfe_comandas(QWidget *parent)
@@ -383,34 +413,21 @@ QCoro::Task<> Nfe_comandas::_vincularTag()
         }
         busy = busyBox();
         platform::spawnForScreen(this, [&] { return [](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await shown; }(platform::ui::showDialog(this, busy, false)); });
+        // The indicator cannot be dismissed: should the station go before the link's answer, it
+        // goes with it rather than stay over whatever is shown then.
+        connect(this, &QObject::destroyed, busy, [raw = busy.data()] { Navigation::popOwn(raw); });
 
-        bool stored = false;
-        const auto row = co_await NfcRemoteService::getComandaRfid(comanda);
-        if (!row.failed) {
-            std::optional<qint64> id;
-            if (row.value) {
-                if (const platform::JsonValue *value = row.value->find(u"id")) {
-                    bool ok = false;
-                    const qint64 parsed = value->toText().toLongLong(&ok);
-                    if (ok)
-                        id = parsed;
-                }
-            }
-            if (id) {
-                stored = co_await NfcRemoteService::postComandaRfid(id, true, tag, comanda);
-            } else {
-                const auto max = co_await NfcRemoteService::getMaxId();
-                // A failed maximum would give id 1 and overwrite that row: post nothing.
-                if (!max.failed)
-                    stored = co_await NfcRemoteService::postComandaRfid(max.value + 1, false, tag, comanda);
-            }
-        }
+        // An effect: the link is stored on the server and in this terminal's map whether or not
+        // the station is still open when the server answers; only the answer below is the
+        // station's. Named, and made before the co_await (GCC 12 and lambda temporaries).
+        auto link = [tag, comanda] { return linkTag(tag, comanda); };
+        QCoro::Task<bool> linking = platform::effect(std::move(link));
+        const bool stored = co_await std::move(linking);
         if (!self)
             co_return;
         if (busy)
             Navigation::popOwn(busy);
         if (stored) {
-            NfcService::saveMapping(tag, comanda);
             greenMessage(QStringLiteral("Tag vinculada com sucesso!"));
         } else {
             redMessage(QStringLiteral("Erro ao salvar no servidor. Verifique a conexão."));
