@@ -358,7 +358,13 @@ QCoro::Task<> MainScreen::inicio()
 void MainScreen::consumidos()
 {
     if (LocalCmd::numComanda > 0) {
-        platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::Cmd_Screen>())); });
+        // The guard before the page is made: the consumed-items screen asks the server for the
+        // comanda's items as soon as it exists, so a refused tap builds nothing.
+        PushClaim claim = Navigation::claimPush();
+        if (!claim)
+            return;
+        QWidget *page = Routes::make<route::Cmd_Screen>();
+        platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, page)); });
         return;
     }
     platform::ui::showDialog(this, noComandaDialog(this));
@@ -380,7 +386,13 @@ QCoro::Task<> MainScreen::impressao()
 
 void MainScreen::ferramentas()
 {
-    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::ConfigOptions>())); });
+    // The guard before the settings menu is made: it switches the NFC listener off as soon as it
+    // exists (and on again as it goes), so a refused tap builds nothing.
+    PushClaim claim = Navigation::claimPush();
+    if (!claim)
+        return;
+    QWidget *page = Routes::make<route::ConfigOptions>();
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, page)); });
 }
 
 QCoro::Task<> MainScreen::funcionario()

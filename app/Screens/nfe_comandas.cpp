@@ -194,6 +194,7 @@ Nfe_comandas::Nfe_comandas(QWidget *parent)
     m_status->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #333;"));
     left->addWidget(m_status);
     m_busy = new QProgressBar;
+    m_busy->setObjectName(QStringLiteral("nfcWaiting"));
     m_busy->setRange(0, 0);
     m_busy->setFixedWidth(220);
     m_busy->setTextVisible(false);
@@ -249,18 +250,14 @@ Nfe_comandas::Nfe_comandas(QWidget *parent)
     m_right->addWidget(form);
     halves->addWidget(m_right, 1);
 
-    auto *close = new QPushButton(QStringLiteral("ENCERRAR CADASTRO"), this);
-    close->setObjectName(QStringLiteral("nfcClose"));
-    close->setStyleSheet(QStringLiteral("QPushButton { background: #C62828; color: white; font-size: 18px; font-weight: bold; padding: 14px 22px; border-radius: 24px; }"));
-    connect(close, &QPushButton::clicked, this, &Nfe_comandas::encerrar);
-    auto *closeRow = new QHBoxLayout;
-    closeRow->setContentsMargins(0, 0, 24, 0);
-    closeRow->addStretch();
-    closeRow->addWidget(close);
-    outer->addLayout(closeRow);
-    outer->addSpacing(16);
+    // Floats over the content at the bottom right corner, in no row of the layout.
+    m_close = new QPushButton(QStringLiteral("ENCERRAR CADASTRO"), this);
+    m_close->setObjectName(QStringLiteral("nfcClose"));
+    m_close->setStyleSheet(QStringLiteral("QPushButton { background: #C62828; color: white; font-size: 18px; font-weight: bold; padding: 14px 22px; border-radius: 24px; }"));
+    connect(m_close, &QPushButton::clicked, this, &Nfe_comandas::encerrar);
 
     redraw();
+    placeClose();
 }
 
 Nfe_comandas::~Nfe_comandas()
@@ -273,6 +270,20 @@ Nfe_comandas::~Nfe_comandas()
         } catch (const std::exception &) {
         }
     }(m_handle); });
+}
+
+void Nfe_comandas::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeClose();
+}
+
+void Nfe_comandas::placeClose()
+{
+    constexpr int kMargin = 16;
+    m_close->adjustSize();
+    m_close->move(width() - m_close->width() - kMargin, height() - m_close->height() - kMargin);
+    m_close->raise();
 }
 
 bool Nfe_comandas::eventFilter(QObject *watched, QEvent *event)
@@ -297,7 +308,8 @@ void Nfe_comandas::redraw()
 {
     m_status->setText(textoStatus);
     static_cast<NfcSymbol *>(m_symbol)->setRead(tagId.has_value());
-    m_busy->setVisible(!tagId && textoStatus != QLatin1String("NFC não disponível"));
+    // While no tag is read, whatever the status says, "NFC não disponível" included.
+    m_busy->setVisible(!tagId);
     m_right->setCurrentIndex(aguardandoVinculo ? 1 : 0);
     m_tagLabel->setText(QStringLiteral("Tag ID: ") + tagId.value_or(QString()));
     if (m_field->text() != comandaController.text())

@@ -30,6 +30,9 @@
 #include "core/services/config_service.h"
 #include "core/services/nfc_listener_service.h"
 #include "core/services/nfc_service.h"
+#include "Screens/cmd_screen.h"
+#include "Screens/config_options.h"
+#include "app_routes.h"
 #include "platform/async.h"
 #include "platform/console.h"
 #include "platform/preferences.h"
@@ -110,6 +113,8 @@ private slots:
     void cardGivenToTheIdentificationOpensIt();
     void guardCountsFromThePushAfterTheIdentification_data();
     void guardCountsFromThePushAfterTheIdentification();
+    void refusedPushBuildsNoPage_data();
+    void refusedPushBuildsNoPage();
 
 private:
     InitScreen *openHome(ShellWindow &ui);
@@ -161,6 +166,8 @@ void TestOpeners::cleanup()
     HostConfig::loginCodBarras = false;
     BarcodeLoginService::ultimoCodigo.clear();
     BarcodeLoginService::ultimaLeitura.reset();
+    // Tests that count the pages built put the application's own builders back.
+    app_routes::fill();
 }
 
 InitScreen *TestOpeners::openHome(ShellWindow &ui)
@@ -566,6 +573,67 @@ void TestOpeners::guardCountsFromThePushAfterTheIdentification()
     ui.settle();
     QCOMPARE(qobject_cast<AddProd_Screen *>(ui.topPage()) != nullptr, opens);
     QCOMPARE(bool(LocalCmd::addProdAberto), opens);
+}
+
+void TestOpeners::refusedPushBuildsNoPage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<qint64>("after"); // milliseconds since the last accepted push
+    QTest::addColumn<bool>("accepted");
+    for (const char *action : {"Consumidos", "Ferramentas", "long press on Todos"}) {
+        QTest::addRow("%s 300 ms after a push: refused", action) << action << qint64(300) << false;
+        QTest::addRow("%s 600 ms after a push: pushed", action) << action << qint64(600) << true;
+    }
+}
+
+// A push the guard refuses builds no page: the consumed-items screen would ask the server for the
+// comanda's items, the settings menu switch the NFC listener off and on, the search index every
+// product.
+void TestOpeners::refusedPushBuildsNoPage()
+{
+    QFETCH(QString, action);
+    QFETCH(qint64, after);
+    QFETCH(bool, accepted);
+    int built = 0;
+    bool settingsFlag = false;
+    Routes::add<route::Cmd_Screen>([&built](const route::Cmd_Screen &) {
+        ++built;
+        return new Cmd_Screen;
+    });
+    Routes::add<route::ConfigOptions>([&built, &settingsFlag](const route::ConfigOptions &) {
+        ++built;
+        auto *menu = new ConfigOptions;
+        settingsFlag = NfcListenerService::configAberta;
+        return menu;
+    });
+    Routes::add<route::SearchProdScreen>([&built](const route::SearchProdScreen &) {
+        ++built;
+        return new SearchProdScreen;
+    });
+    ShellWindow ui;
+    Prods_Screen *products = openProducts(ui);
+    QVERIFY(products);
+    QTRY_COMPARE(countRequests(m_sim, kItems), 1);
+    // A push was accepted `after` ms ago.
+    QVERIFY(Navigation::claimPush());
+    ui.clock.advance(after);
+
+    if (action == QLatin1String("Consumidos"))
+        menuButton(products, "consumidos")->click();
+    else if (action == QLatin1String("Ferramentas"))
+        menuButton(products, "config")->click();
+    else
+        platform::spawnForScreen(products, [&] { return products->longPressTodos(); });
+    ui.settle();
+    QCOMPARE(built, accepted ? 1 : 0);
+    QCOMPARE(settingsFlag, accepted && action == QLatin1String("Ferramentas"));
+    QCOMPARE(ui.topPage() != products, accepted);
+    QTest::qWait(100);
+    QCOMPARE(countRequests(m_sim, kItems), 1 + (accepted && action == QLatin1String("Consumidos") ? 1 : 0));
+    if (accepted) {
+        Navigation::pop(ui.topPage());
+        ui.settle();
+    }
 }
 
 void TestOpeners::scannedProductRedrawsTheProductScreenBelow_data()
