@@ -64,7 +64,6 @@ QCoro::Task<> kitchenPrint(QString numComanda)
 void sendKitchenPrint(qint64 numComanda)
 {
     // Ownerless: the kitchen order of an opened comanda is sent whatever screen is shown by then.
-    // Ownerless: the kitchen order of an opened comanda is sent whatever screen is shown by then.
     platform::spawnEffect([&] { return kitchenPrint(QString::number(numComanda)); });
 }
 

@@ -5,6 +5,7 @@
 // its own hook, so closing an older dialog never cuts off a newer one.
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,6 +31,20 @@ inline void releaseBarcode(const std::shared_ptr<const BarcodeHook> &mine)
 {
     if (mine && onBarcode == mine)
         onBarcode.reset();
+}
+
+// Installs `hook` for as long as `holder` (the dialog taking the badges) lives: the slot lets go
+// of it as `holder` is destroyed, however the dialog ended and whatever its opener's task was
+// doing then. A hook released by code after the dialog's await would stay installed when that
+// task never resumes, and every later badge scanned on the shell would go to a dialog that is no
+// longer there.
+inline std::shared_ptr<const BarcodeHook> installBarcode(QObject *holder, BarcodeHook hook)
+{
+    const std::shared_ptr<const BarcodeHook> mine = installBarcode(std::move(hook));
+    QObject::connect(holder, &QObject::destroyed, [weak = std::weak_ptr<const BarcodeHook>(mine)] {
+        releaseBarcode(weak.lock());
+    });
+    return mine;
 }
 
 } // namespace LoginModule

@@ -148,8 +148,13 @@ QCoro::Task<> InitScreen::_navigateToProds(std::shared_ptr<const Comanda> record
     ComandaOpener::Request request;
     request.numero = wholeNumberOr0(record->numComanda);
     request.record = std::move(record);
-    QCoro::Task<ComandaOpener::Result> opening =
-        ComandaOpener::open(std::move(request), std::make_shared<platform::ui::WidgetContext>(this));
+    // An effect: the open comanda and its product screen outlive this screen's task, and the
+    // opening goes on when that ends (the identification asks again, say); this screen takes its
+    // answer only while it is there. Named, and made before the co_await: GCC 12 destroys a lambda
+    // temporary inside a co_await expression twice.
+    const std::shared_ptr<platform::ModalContext> context = std::make_shared<platform::ui::WidgetContext>(this);
+    auto opener = [request, context] { return ComandaOpener::open(request, context); };
+    QCoro::Task<ComandaOpener::Result> opening = platform::effect(std::move(opener));
     const ComandaOpener::Result opened = co_await std::move(opening);
     // Only a return to this screen; "Início" removes the product screen and prints by itself.
     if (!opened.returned() || !self || !Navigation::mounted(self))

@@ -57,10 +57,16 @@ const MenuEntry kMenu[] = {
     {QStringLiteral("Ferramentas"), QStringLiteral("config")},
 };
 
-QCoro::Task<> sendKitchenPrint(QString numComanda)
+// The kitchen print of a comanda; gives the text the print service answers.
+QCoro::Task<QString> kitchenPrint(QString numComanda)
 {
     ImpService service;
-    co_await service.impFinalizar(std::move(numComanda));
+    co_return co_await service.impFinalizar(std::move(numComanda));
+}
+
+QCoro::Task<> sendKitchenPrint(QString numComanda)
+{
+    co_await kitchenPrint(std::move(numComanda));
 }
 
 QCoro::Task<> ignoreEnd(QCoro::Task<platform::ui::RouteEnd> push)
@@ -352,7 +358,13 @@ QCoro::Task<> MainScreen::inicio()
 void MainScreen::consumidos()
 {
     if (LocalCmd::numComanda > 0) {
-        platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::Cmd_Screen>())); });
+        // The guard before the page is made: the consumed-items screen asks the server for the
+        // comanda's items as soon as it exists, so a refused tap builds nothing.
+        PushClaim claim = Navigation::claimPush();
+        if (!claim)
+            return;
+        QWidget *page = Routes::make<route::Cmd_Screen>();
+        platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, page)); });
         return;
     }
     platform::ui::showDialog(this, noComandaDialog(this));
@@ -363,15 +375,24 @@ QCoro::Task<> MainScreen::impressao()
     if (isBizerba)
         co_return;
     QPointer<MainScreen> self = this;
-    ImpService service;
-    const QString text = co_await service.impFinalizar(QString::number(LocalCmd::numComanda));
+    // An effect: the kitchen print goes out whatever becomes of this shell; only its answer, the
+    // dialog, is shown here, and only while the shell is.
+    auto print = [numComanda = QString::number(LocalCmd::numComanda)] { return kitchenPrint(numComanda); };
+    QCoro::Task<QString> printing = platform::effect(std::move(print));
+    const QString text = co_await std::move(printing);
     if (self && Navigation::mounted(self))
         platform::ui::showDialog(self, platform::ui::makeTitleDialog(text));
 }
 
 void MainScreen::ferramentas()
 {
-    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(Navigation::claimPush(), this, Routes::make<route::ConfigOptions>())); });
+    // The guard before the settings menu is made: it switches the NFC listener off as soon as it
+    // exists (and on again as it goes), so a refused tap builds nothing.
+    PushClaim claim = Navigation::claimPush();
+    if (!claim)
+        return;
+    QWidget *page = Routes::make<route::ConfigOptions>();
+    platform::spawnForScreen(this, [&] { return ignoreEnd(Navigation::slidePush(std::move(claim), this, page)); });
 }
 
 QCoro::Task<> MainScreen::funcionario()
@@ -412,5 +433,8 @@ void MainScreen::onScan(const QString &text)
     if (modal)
         return;
     platform::console(QStringLiteral("[BarcodeListener] Leitura recebida main_screen: \"%1\" (modal=false)").arg(BadgeMask::mask(text)));
-    platform::spawnForScreen(this, [&] { return Barcode::processGlobalInput(text, std::make_shared<platform::ui::WidgetContext>(this)); });
+    // An effect: a scan opens a comanda, identifies an employee or opens a product, and all of it
+    // lives outside this shell; what it shows is put over the shell only while that is mounted.
+    const Barcode::Context context = std::make_shared<platform::ui::WidgetContext>(this);
+    platform::spawnEffect([text, context] { return Barcode::processGlobalInput(text, context); });
 }

@@ -130,6 +130,36 @@ QWidget *busyBox()
     return box;
 }
 
+// Links `tag` to `comanda`: the server's row of the comanda is updated, or a new row made with
+// the next id, and once the server has it, the terminal's own map. True when the server stored it.
+QCoro::Task<bool> linkTag(QString tag, QString comanda)
+{
+    const auto row = co_await NfcRemoteService::getComandaRfid(comanda);
+    if (row.failed)
+        co_return false;
+    std::optional<qint64> id;
+    if (row.value) {
+        if (const platform::JsonValue *value = row.value->find(u"id")) {
+            bool ok = false;
+            const qint64 parsed = value->toText().toLongLong(&ok);
+            if (ok)
+                id = parsed;
+        }
+    }
+    bool stored = false;
+    if (id) {
+        stored = co_await NfcRemoteService::postComandaRfid(id, true, tag, comanda);
+    } else {
+        const auto max = co_await NfcRemoteService::getMaxId();
+        // A failed maximum would give id 1 and overwrite that row: post nothing.
+        if (!max.failed)
+            stored = co_await NfcRemoteService::postComandaRfid(max.value + 1, false, tag, comanda);
+    }
+    if (stored)
+        NfcService::saveMapping(tag, comanda);
+    co_return stored;
+}
+
 } // namespace
 
 Nfe_comandas::Nfe_comandas(QWidget *parent)
@@ -164,6 +194,7 @@ Nfe_comandas::Nfe_comandas(QWidget *parent)
     m_status->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #333;"));
     left->addWidget(m_status);
     m_busy = new QProgressBar;
+    m_busy->setObjectName(QStringLiteral("nfcWaiting"));
     m_busy->setRange(0, 0);
     m_busy->setFixedWidth(220);
     m_busy->setTextVisible(false);
@@ -219,18 +250,14 @@ Nfe_comandas::Nfe_comandas(QWidget *parent)
     m_right->addWidget(form);
     halves->addWidget(m_right, 1);
 
-    auto *close = new QPushButton(QStringLiteral("ENCERRAR CADASTRO"), this);
-    close->setObjectName(QStringLiteral("nfcClose"));
-    close->setStyleSheet(QStringLiteral("QPushButton { background: #C62828; color: white; font-size: 18px; font-weight: bold; padding: 14px 22px; border-radius: 24px; }"));
-    connect(close, &QPushButton::clicked, this, &Nfe_comandas::encerrar);
-    auto *closeRow = new QHBoxLayout;
-    closeRow->setContentsMargins(0, 0, 24, 0);
-    closeRow->addStretch();
-    closeRow->addWidget(close);
-    outer->addLayout(closeRow);
-    outer->addSpacing(16);
+    // Floats over the content at the bottom right corner, in no row of the layout.
+    m_close = new QPushButton(QStringLiteral("ENCERRAR CADASTRO"), this);
+    m_close->setObjectName(QStringLiteral("nfcClose"));
+    m_close->setStyleSheet(QStringLiteral("QPushButton { background: #C62828; color: white; font-size: 18px; font-weight: bold; padding: 14px 22px; border-radius: 24px; }"));
+    connect(m_close, &QPushButton::clicked, this, &Nfe_comandas::encerrar);
 
     redraw();
+    placeClose();
 }
 
 Nfe_comandas::~Nfe_comandas()
@@ -243,6 +270,20 @@ Nfe_comandas::~Nfe_comandas()
         } catch (const std::exception &) {
         }
     }(m_handle); });
+}
+
+void Nfe_comandas::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeClose();
+}
+
+void Nfe_comandas::placeClose()
+{
+    constexpr int kMargin = 16;
+    m_close->adjustSize();
+    m_close->move(width() - m_close->width() - kMargin, height() - m_close->height() - kMargin);
+    m_close->raise();
 }
 
 bool Nfe_comandas::eventFilter(QObject *watched, QEvent *event)
@@ -267,7 +308,8 @@ void Nfe_comandas::redraw()
 {
     m_status->setText(textoStatus);
     static_cast<NfcSymbol *>(m_symbol)->setRead(tagId.has_value());
-    m_busy->setVisible(!tagId && textoStatus != QLatin1String("NFC não disponível"));
+    // While no tag is read, whatever the status says, "NFC não disponível" included.
+    m_busy->setVisible(!tagId);
     m_right->setCurrentIndex(aguardandoVinculo ? 1 : 0);
     m_tagLabel->setText(QStringLiteral("Tag ID: ") + tagId.value_or(QString()));
     if (m_field->text() != comandaController.text())
@@ -383,34 +425,21 @@ QCoro::Task<> Nfe_comandas::_vincularTag()
         }
         busy = busyBox();
         platform::spawnForScreen(this, [&] { return [](QCoro::Task<QVariant> shown) -> QCoro::Task<> { co_await shown; }(platform::ui::showDialog(this, busy, false)); });
+        // The indicator cannot be dismissed: should the station go before the link's answer, it
+        // goes with it rather than stay over whatever is shown then.
+        connect(this, &QObject::destroyed, busy, [raw = busy.data()] { Navigation::popOwn(raw); });
 
-        bool stored = false;
-        const auto row = co_await NfcRemoteService::getComandaRfid(comanda);
-        if (!row.failed) {
-            std::optional<qint64> id;
-            if (row.value) {
-                if (const platform::JsonValue *value = row.value->find(u"id")) {
-                    bool ok = false;
-                    const qint64 parsed = value->toText().toLongLong(&ok);
-                    if (ok)
-                        id = parsed;
-                }
-            }
-            if (id) {
-                stored = co_await NfcRemoteService::postComandaRfid(id, true, tag, comanda);
-            } else {
-                const auto max = co_await NfcRemoteService::getMaxId();
-                // A failed maximum would give id 1 and overwrite that row: post nothing.
-                if (!max.failed)
-                    stored = co_await NfcRemoteService::postComandaRfid(max.value + 1, false, tag, comanda);
-            }
-        }
+        // An effect: the link is stored on the server and in this terminal's map whether or not
+        // the station is still open when the server answers; only the answer below is the
+        // station's. Named, and made before the co_await (GCC 12 and lambda temporaries).
+        auto link = [tag, comanda] { return linkTag(tag, comanda); };
+        QCoro::Task<bool> linking = platform::effect(std::move(link));
+        const bool stored = co_await std::move(linking);
         if (!self)
             co_return;
         if (busy)
             Navigation::popOwn(busy);
         if (stored) {
-            NfcService::saveMapping(tag, comanda);
             greenMessage(QStringLiteral("Tag vinculada com sucesso!"));
         } else {
             redMessage(QStringLiteral("Erro ao salvar no servidor. Verifique a conexão."));

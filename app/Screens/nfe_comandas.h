@@ -43,11 +43,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static QCoro::Task<> _continuousNfcLoop(QPointer<Nfe_comandas> self, std::shared_ptr<platform::nfc::NfcHandle> handle);
     void redraw();
+    // The floating close button at the bottom right corner, over the content.
+    void placeClose();
     void redMessage(const QString &text);
     void greenMessage(const QString &text);
 
@@ -62,4 +65,5 @@ private:
     QStackedWidget *m_right;
     QLabel *m_tagLabel;
     QLineEdit *m_field;
+    QPushButton *m_close;
 };

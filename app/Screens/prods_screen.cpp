@@ -387,7 +387,14 @@ void Prods_Screen::tapCategory(int row)
 QCoro::Task<> Prods_Screen::longPressTodos()
 {
     QPointer<Prods_Screen> self = this;
-    const QVariant chosen = co_await Navigation::slidePush(this, Routes::make<route::SearchProdScreen>());
+    // The guard before the search is made: it indexes every product as soon as it exists, so a
+    // refused press builds nothing.
+    PushClaim searchClaim = Navigation::claimPush();
+    if (!searchClaim)
+        co_return;
+    QWidget *search = Routes::make<route::SearchProdScreen>();
+    const Navigation::RouteEnd searched = co_await Navigation::slidePush(std::move(searchClaim), this, search);
+    const QVariant chosen = searched.value;
     if (!self || !Navigation::mounted(self))
         co_return;
     // Only a product chosen in the search opens the add-product screen; the back arrow opens nothing.

@@ -270,8 +270,11 @@ QCoro::Task<> Keyboard::enterComanda()
     ComandaOpener::Request request;
     request.numero = wholeNumberOr0(LocalCmd::cmdController().text());
     request.checkRange = true;
-    QCoro::Task<ComandaOpener::Result> opening =
-        ComandaOpener::open(std::move(request), std::make_shared<platform::ui::WidgetContext>(this));
+    // An effect: the opening lives outside this keypad (the open comanda, its product screen) and
+    // goes on whatever becomes of the keypad's task.
+    const std::shared_ptr<platform::ModalContext> context = std::make_shared<platform::ui::WidgetContext>(this);
+    auto opener = [request, context] { return ComandaOpener::open(request, context); };
+    QCoro::Task<ComandaOpener::Result> opening = platform::effect(std::move(opener));
     emit tapHandled();
     co_await std::move(opening);
 }

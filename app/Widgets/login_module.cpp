@@ -217,8 +217,10 @@ void confirm(const State &state)
         return;
     const QString text = state->code.text().toUpper().trimmed();
     if (text.startsWith(u'V') || text.startsWith(u'C')) {
+        // An effect: a comanda card closes this very dialog and opens the comanda from the screen
+        // below it, which asks for the employee again; tied to the dialog, it would end there.
         if (const auto hook = LoginModule::onBarcode)
-            platform::spawnForScreen(state->dialog, [&] { return (*hook)(text); });
+            platform::spawnEffect([hook, text] { return (*hook)(text); });
         return;
     }
     validaFunc(state);
@@ -363,7 +365,10 @@ QCoro::Task<QString> indFunc(QWidget *context)
     auto state = std::make_shared<Identification>();
     state->opener = context;
     QWidget *dialog = buildDialog(state, context);
-    const auto hook = installBarcode([state](QString code) { return badgeHook(state, std::move(code)); });
+    // The badge hook lives no longer than the dialog: released when the dialog is destroyed,
+    // also when this task never resumes (its screen gone) or the dialog never opened; below, as
+    // soon as this task hears the dialog has closed, which comes before the deferred deletion.
+    const auto hook = installBarcode(dialog, [state](QString code) { return badgeHook(state, std::move(code)); });
     // Once the dialog stands, the keyboard comes up by itself, unless the dialog is gone by then.
     state->keyboardDelay.start(1000, false, [weak = std::weak_ptr<Identification>(state)] {
         if (State s = weak.lock())

@@ -25,7 +25,8 @@ class Navigation
 public:
     using RouteEnd = platform::ui::RouteEnd;
 
-    // Runs the double-tap guard now. An accepted claim counts as the last accepted push.
+    // Runs the double-tap guard now. An accepted claim counts as the last accepted push, and the
+    // push that spends it as of its own time.
     static PushClaim claimPush();
 
     // The guarded pushes with the guard already run: they tell how the page ended. A refused

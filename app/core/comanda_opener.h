@@ -1,7 +1,8 @@
 #pragma once
 // The one way a comanda is opened, whoever opens it (a home card, the keypad's Enter, a scanned
 // card, an NFC tag), in this order:
-//   1. the double-tap guard: refused, nothing changes and nothing is asked;
+//   1. the double-tap guard: refused, nothing changes and nothing is asked (accepted, the guard
+//      is dated again by the push of step 4, seconds later when the employee was asked for);
 //   2. the employee identification, when the options ask for it: cancelled or dismissed, nothing
 //      changes;
 //   3. the number check against the terminal's range, for the openers that make it: refused, its
@@ -52,7 +53,9 @@ struct Result
 };
 
 // Opens the comanda of `request` from the screen of `context`; completes when its product screen
-// has ended (at once when nothing was opened).
+// has ended (at once when nothing was opened). An effect: callers run it outside every screen's
+// task (spawnEffect, or platform::effect from one), so that nothing that ends with a screen or a
+// dialog ends the opening halfway; what it shows is checked against `context` being mounted.
 QCoro::Task<Result> open(Request request, std::shared_ptr<platform::ModalContext> context);
 
 } // namespace ComandaOpener

@@ -18,6 +18,14 @@ PushClaim PushGuard::claim()
     return PushClaim(!blocked());
 }
 
+bool PushClaim::take()
+{
+    if (!std::exchange(m_accepted, false))
+        return false;
+    PushGuard::note();
+    return true;
+}
+
 void PushGuard::note()
 {
     s_lastPushMillis = Clock::instance().monotonicMillis();

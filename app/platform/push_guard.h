@@ -13,6 +13,11 @@ namespace platform {
 // The guard's answer, taken before anything is changed for a push. Openers that set shared state
 // for the screen they push (the open comanda, the keypad's target) claim first and, refused,
 // change nothing; accepted, they set their state and push with the claim. Used once.
+//
+// The guard is dated by the push: an accepted claim counts from the moment it was taken until it
+// is spent, and spending it notes the time of the push itself. An opener that asks for the
+// employee between its claim and its push may hold the claim for seconds; a guard still dated by
+// the claim would then let a tap through at once under the screen just pushed.
 class PushClaim
 {
 public:
@@ -21,8 +26,9 @@ public:
     PushClaim(const PushClaim &) = delete;
 
     explicit operator bool() const { return m_accepted; }
-    // Spends the claim: true once, for the push it was taken for.
-    bool take() { return std::exchange(m_accepted, false); }
+    // Spends the claim: true once, for the push it was taken for, which counts from now as the
+    // last accepted push.
+    bool take();
 
     // A claim that pushes nothing.
     static PushClaim refused() { return PushClaim(false); }
@@ -39,8 +45,9 @@ public:
     static constexpr qint64 debounceMillis = 600;
 
     // Runs the guard now on the application's monotonic clock. An accepted claim counts as the
-    // last accepted push; a refused one leaves that time alone, so a stream of taps 500 ms apart
-    // is refused after the first until one comes 600 ms after the accepted one.
+    // last accepted push (until its push dates it anew); a refused one leaves that time alone, so
+    // a stream of taps 500 ms apart is refused after the first until one comes 600 ms after the
+    // accepted one.
     static PushClaim claim();
     // True when a push now would be refused; accepted, notes now as the last push.
     static bool blocked();

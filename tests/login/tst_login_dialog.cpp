@@ -11,6 +11,7 @@
 #include "core/services/bio_service.h"
 #include "data_test_support.h"
 #include "platform/console.h"
+#include "platform/guarded_zone.h"
 #include "platform/ui/onscreen_keyboard.h"
 #include "storesimfixture.h"
 #include "ui_test_support.h"
@@ -57,6 +58,8 @@ private slots:
     void unknownBadgeKeepsTheDialogOpen();
     void comandaCardClosesAndRoutesTheCard();
     void closingReleasesOnlyItsOwnHook();
+    void hookGoesWithItsDialogWhenNobodyWaits_data();
+    void hookGoesWithItsDialogWhenNobodyWaits();
     void keyboardOpensAfterOneSecondAndTypesIntoTheField();
     void keyboardStaysShutWhenTheDialogClosedFirst();
     void tapOnTheFieldReopensTheKeyboard();
@@ -322,6 +325,49 @@ void TestLoginDialog::closingReleasesOnlyItsOwnHook()
     QVERIFY(outcome->done);
     QCOMPARE(LoginModule::onBarcode, later);
     LoginModule::releaseBarcode(later);
+    QVERIFY(!LoginModule::onBarcode);
+}
+
+void TestLoginDialog::hookGoesWithItsDialogWhenNobodyWaits_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Cancelar") << "Cancelar";
+    QTest::newRow("tap outside") << "tap outside";
+    QTest::newRow("employee code") << "code";
+}
+
+// The dialog's opener was a screen's task, and that screen went while the dialog stayed open: the
+// task never learns that the dialog closed. The badge hook goes with the dialog all the same, so
+// no badge scanned later lands in a dialog that is no longer there.
+void TestLoginDialog::hookGoesWithItsDialogWhenNobodyWaits()
+{
+    QFETCH(QString, way);
+    auto *page = new QWidget;
+    m_ui->navigator->push({QStringLiteral("Opener"), page, platform::ui::RouteKind::Page, false});
+    QApplication::processEvents();
+    platform::spawnForScreen(page, [page] {
+        return [](QWidget *context) -> QCoro::Task<> { co_await LoginModule::indFunc(context); }(page);
+    });
+    QApplication::processEvents();
+    QVERIFY(dialog());
+    QVERIFY(LoginModule::onBarcode);
+    m_ui->navigator->closeRouteOf(page);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QVERIFY(dialog());
+
+    if (way == QLatin1String("Cancelar")) {
+        click("loginCancelar");
+    } else if (way == QLatin1String("tap outside")) {
+        QTest::mouseClick(dialog()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    } else {
+        QTest::keyClicks(field(), QStringLiteral("7"));
+        QTest::keyClick(field(), Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    QVERIFY(!dialog());
     QVERIFY(!LoginModule::onBarcode);
 }
 

@@ -62,6 +62,11 @@ class TestNfcStation : public QObject
     }
     QString status() const { return m_station->findChild<QLabel *>("nfcStatus")->text(); }
     bool formShown() const { return m_station->findChild<QWidget *>("nfcForm")->isVisible(); }
+    bool waiting() const
+    {
+        const auto *indicator = m_station->findChild<QWidget *>("nfcWaiting");
+        return indicator && indicator->isVisible();
+    }
     void confirm() { m_station->findChild<QPushButton *>("nfcConfirm")->click(); }
     void shot(const QString &name)
     {
@@ -98,13 +103,45 @@ private slots:
         open();
         QCOMPARE(status(), QStringLiteral("NFC não disponível"));
         QVERIFY(!formShown());
+        // No tag is read: the busy indicator says so here too.
+        QVERIFY(waiting());
         shot("nfc-station-no-reader");
+    }
+
+    // "ENCERRAR CADASTRO" floats over the content at the bottom right corner: the halves reach
+    // under it, at every size.
+    void closeButtonFloats_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280x799") << QSize(1280, 799);
+        QTest::newRow("800x480") << QSize(800, 480);
+    }
+    void closeButtonFloats()
+    {
+        QFETCH(QSize, size);
+        m_ui->window->resize(size);
+        open();
+        QVERIFY(m_reader->tap("04aa"));
+        scantest::spin();
+        auto *close = m_station->findChild<QPushButton *>("nfcClose");
+        auto *form = m_station->findChild<QWidget *>("nfcForm");
+        QVERIFY(close && form && close->isVisible());
+        const QRect button = close->geometry();
+        QCOMPARE(m_station->width() - button.right() - 1, 16);
+        QCOMPARE(m_station->height() - button.bottom() - 1, 16);
+        const QRect right(form->parentWidget()->mapTo(m_station, QPoint(0, 0)), form->parentWidget()->size());
+        QVERIFY2(right.intersects(button), qPrintable(QStringLiteral("content %1,%2 %3x%4, button at %5,%6")
+                                                          .arg(right.x()).arg(right.y()).arg(right.width()).arg(right.height())
+                                                          .arg(button.x()).arg(button.y())));
+        QVERIFY(!waiting());
+        shot(QStringLiteral("nfc-station-form-%1x%2").arg(size.width()).arg(size.height()));
     }
 
     void newTagIsLinked()
     {
         open();
         QCOMPARE(status(), QStringLiteral("Aguardando leitura..."));
+        QVERIFY(waiting());
         shot("nfc-station-waiting");
         QCOMPARE(m_reader->pollTimeouts, QList<qint64>{30000});
         QVERIFY(m_reader->tap("04aa"));

@@ -26,10 +26,15 @@
 #include "core/repositories/func_repository.h"
 #include "core/repositories/prod_repository.h"
 #include "core/services/bizerba_prefs.h"
+#include "core/services/barcode_login_service.h"
 #include "core/services/config_service.h"
 #include "core/services/nfc_listener_service.h"
 #include "core/services/nfc_service.h"
+#include "Screens/cmd_screen.h"
+#include "Screens/config_options.h"
+#include "app_routes.h"
 #include "platform/async.h"
+#include "platform/console.h"
 #include "platform/preferences.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keyboard_wedge.h"
@@ -104,6 +109,12 @@ private slots:
     void searchChoiceWithinTheGuardMakesNothing();
     void keysOfADialogAreNoScanOfTheShell_data();
     void keysOfADialogAreNoScanOfTheShell();
+    void cardGivenToTheIdentificationOpensIt_data();
+    void cardGivenToTheIdentificationOpensIt();
+    void guardCountsFromThePushAfterTheIdentification_data();
+    void guardCountsFromThePushAfterTheIdentification();
+    void refusedPushBuildsNoPage_data();
+    void refusedPushBuildsNoPage();
 
 private:
     InitScreen *openHome(ShellWindow &ui);
@@ -152,6 +163,11 @@ void TestOpeners::cleanup()
 {
     navigatorKey.attach(nullptr);
     HostConfig::identificaVendedor = HostConfig::vendedorSempre = false;
+    HostConfig::loginCodBarras = false;
+    BarcodeLoginService::ultimoCodigo.clear();
+    BarcodeLoginService::ultimaLeitura.reset();
+    // Tests that count the pages built put the application's own builders back.
+    app_routes::fill();
 }
 
 InitScreen *TestOpeners::openHome(ShellWindow &ui)
@@ -438,6 +454,186 @@ void TestOpeners::keysOfADialogAreNoScanOfTheShell()
     // The next scan made wholly on the shell is its own.
     ui.scan(QStringLiteral("C45"));
     QCOMPARE(got, QStringList{"C45"});
+}
+
+// The identification dialogs mounted on the window, closed ones lingering until deleted left out.
+static int identificationDialogs(const ShellWindow &ui)
+{
+    int n = 0;
+    for (QWidget *box : ui.window->findChildren<QWidget *>(QStringLiteral("loginDialog")))
+        n += platform::ui::Navigator::isMounted(box) ? 1 : 0;
+    return n;
+}
+
+void TestOpeners::cardGivenToTheIdentificationOpensIt_data()
+{
+    QTest::addColumn<bool>("always");    // vendedorSempre: the second opening asks again anyway
+    QTest::addColumn<QString>("how");    // how the card reaches the dialog's field
+    QTest::addColumn<bool>("badges");    // loginCodBarras, for the badge scanned afterwards
+    QTest::newRow("typed, Confirmar; badge login off") << true << "Confirmar" << false;
+    QTest::newRow("scanned into the field; badge login on") << true << "Enter" << true;
+    QTest::newRow("nobody identified yet; badge login off") << false << "Enter" << false;
+}
+
+// Asked to identify, the attendant types or scans the comanda card instead. The dialog closes and
+// routes the card through the real comanda routing, whose opening asks for the employee again;
+// once identified there, that comanda opens. No badge hook is left behind: a badge scanned on the
+// shell afterwards goes to the badge login with its checks.
+void TestOpeners::cardGivenToTheIdentificationOpensIt()
+{
+    QFETCH(bool, always);
+    QFETCH(QString, how);
+    QFETCH(bool, badges);
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    HostConfig::identificaVendedor = true;
+    HostConfig::vendedorSempre = always;
+    HostConfig::loginCodBarras = badges;
+
+    tapCard(home, QStringLiteral("12"));
+    ui.settle();
+    QCOMPARE(identificationDialogs(ui), 1);
+    auto *field = ui.navigator->topRoute()->page->findChild<QLineEdit *>("loginCodeField");
+    QVERIFY(field);
+    ui.clock.advance(2000);
+    QTest::keyClicks(field, QStringLiteral("C45"));
+    if (how == QLatin1String("Confirmar"))
+        field->parentWidget()->findChild<QPushButton *>("loginConfirmar")->click();
+    else
+        QTest::keyClick(field, Qt::Key_Return);
+    ui.settle();
+    // The closed dialog is deleted on the loop's next turn, as the running application does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui.settle();
+    // The card's own opening asks for the employee: a new dialog, the first one gone.
+    QCOMPARE(identificationDialogs(ui), 1);
+    QCOMPARE(LocalCmd::numComanda, 0);
+    QVERIFY(answerIdentification(ui, QStringLiteral("7")));
+
+    QCOMPARE(orderLine(), QStringLiteral("45|9|1|5003|codes"));
+    QVERIFY(qobject_cast<Prods_Screen *>(ui.topPage()));
+    QCOMPARE(FuncInfo::codFunc, 7);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui.settle();
+    QVERIFY(!LoginModule::onBarcode);
+
+    // A badge on the shell of the product screen: the badge login decides, not a dialog.
+    platform::ConsoleCapture console;
+    ui.clock.advance(600);
+    ui.scan(QStringLiteral("V0005"));
+    ui.settle();
+    if (badges) {
+        QTRY_COMPARE(FuncInfo::codFunc, 5);
+        QVERIFY(console.anyContains(QStringLiteral("[BarcodeLogin] Vendedor identificado: 5 - ")));
+    } else {
+        QTest::qWait(100);
+        ui.settle();
+        QCOMPARE(FuncInfo::codFunc, 7);
+        QVERIFY(!console.anyContains(QStringLiteral("[BarcodeLogin]")));
+    }
+    QCOMPARE(LocalCmd::numComanda, 45);
+    QVERIFY(qobject_cast<Prods_Screen *>(ui.topPage()));
+}
+
+void TestOpeners::guardCountsFromThePushAfterTheIdentification_data()
+{
+    QTest::addColumn<qint64>("after"); // milliseconds from the product screen to the product tap
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("200 ms: refused") << qint64(200) << false;
+    QTest::newRow("599 ms: refused") << qint64(599) << false;
+    QTest::newRow("600 ms: the add-product screen") << qint64(600) << true;
+}
+
+// Five seconds in the identification dialog between the card's tap and its product screen: the
+// guard counts from that screen's push, not from the tap.
+void TestOpeners::guardCountsFromThePushAfterTheIdentification()
+{
+    QFETCH(qint64, after);
+    QFETCH(bool, opens);
+    ShellWindow ui;
+    InitScreen *home = openHome(ui);
+    HostConfig::identificaVendedor = HostConfig::vendedorSempre = true;
+    tapCard(home, QStringLiteral("12"));
+    ui.settle();
+    ui.clock.advance(5000);
+    ui.settle();
+    // The on-screen keyboard came up over the dialog meanwhile; the code goes into the field.
+    QLineEdit *field = nullptr;
+    for (auto *candidate : ui.window->findChildren<QLineEdit *>(QStringLiteral("loginCodeField")))
+        field = platform::ui::Navigator::isMounted(candidate) ? candidate : field;
+    QVERIFY(field);
+    QTest::keyClicks(field, QStringLiteral("7"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ui.settle();
+    auto *products = qobject_cast<Prods_Screen *>(ui.topPage());
+    QVERIFY(products);
+
+    ui.clock.advance(after);
+    platform::spawnForScreen(products, [&] { return products->tapProduct(0); });
+    ui.settle();
+    QCOMPARE(qobject_cast<AddProd_Screen *>(ui.topPage()) != nullptr, opens);
+    QCOMPARE(bool(LocalCmd::addProdAberto), opens);
+}
+
+void TestOpeners::refusedPushBuildsNoPage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<qint64>("after"); // milliseconds since the last accepted push
+    QTest::addColumn<bool>("accepted");
+    for (const char *action : {"Consumidos", "Ferramentas", "long press on Todos"}) {
+        QTest::addRow("%s 300 ms after a push: refused", action) << action << qint64(300) << false;
+        QTest::addRow("%s 600 ms after a push: pushed", action) << action << qint64(600) << true;
+    }
+}
+
+// A push the guard refuses builds no page: the consumed-items screen would ask the server for the
+// comanda's items, the settings menu switch the NFC listener off and on, the search index every
+// product.
+void TestOpeners::refusedPushBuildsNoPage()
+{
+    QFETCH(QString, action);
+    QFETCH(qint64, after);
+    QFETCH(bool, accepted);
+    int built = 0;
+    bool settingsFlag = false;
+    Routes::add<route::Cmd_Screen>([&built](const route::Cmd_Screen &) {
+        ++built;
+        return new Cmd_Screen;
+    });
+    Routes::add<route::ConfigOptions>([&built, &settingsFlag](const route::ConfigOptions &) {
+        ++built;
+        auto *menu = new ConfigOptions;
+        settingsFlag = NfcListenerService::configAberta;
+        return menu;
+    });
+    Routes::add<route::SearchProdScreen>([&built](const route::SearchProdScreen &) {
+        ++built;
+        return new SearchProdScreen;
+    });
+    ShellWindow ui;
+    Prods_Screen *products = openProducts(ui);
+    QVERIFY(products);
+    QTRY_COMPARE(countRequests(m_sim, kItems), 1);
+    // A push was accepted `after` ms ago.
+    QVERIFY(Navigation::claimPush());
+    ui.clock.advance(after);
+
+    if (action == QLatin1String("Consumidos"))
+        menuButton(products, "consumidos")->click();
+    else if (action == QLatin1String("Ferramentas"))
+        menuButton(products, "config")->click();
+    else
+        platform::spawnForScreen(products, [&] { return products->longPressTodos(); });
+    ui.settle();
+    QCOMPARE(built, accepted ? 1 : 0);
+    QCOMPARE(settingsFlag, accepted && action == QLatin1String("Ferramentas"));
+    QCOMPARE(ui.topPage() != products, accepted);
+    QTest::qWait(100);
+    QCOMPARE(countRequests(m_sim, kItems), 1 + (accepted && action == QLatin1String("Consumidos") ? 1 : 0));
+    if (accepted) {
+        Navigation::pop(ui.topPage());
+        ui.settle();
+    }
 }
 
 void TestOpeners::scannedProductRedrawsTheProductScreenBelow_data()
