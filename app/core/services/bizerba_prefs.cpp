@@ -3,6 +3,7 @@
 #include "ball/ball_prefs.h"
 #include "ball/bizerba_ball.h"
 #include "ball/serial_ball.h"
+#include "platform/async.h"
 #include "platform/bizerba_channel.h"
 
 QCoro::Task<> BizerbaPrefs::load()
@@ -21,6 +22,8 @@ QCoro::Task<> BizerbaPrefs::load()
 
 QCoro::Task<> BizerbaPrefs::save(bool enabled)
 {
+    // Mode, scales and window change together or the terminal is left half in one mode.
+    platform::checkEffect(QStringLiteral("setBizerbaMode"));
     const engine::Value arguments = engine::ValueMap{{QStringLiteral("enabled"), enabled}};
     co_await BizerbaChannel::invoke(QStringLiteral("setBizerbaMode"), arguments);
     isBizerba = enabled;

@@ -1,5 +1,6 @@
 #include "core/services/second_screen_prefs.h"
 
+#include "platform/async.h"
 #include "platform/bizerba_channel.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -53,6 +54,9 @@ QCoro::Task<SecondScreenPrefs> SecondScreenPrefs::load()
 
 QCoro::Task<> SecondScreenPrefs::save() const
 {
+    // The host keeps the settings and opens the window from them: both, or the window shows what
+    // was saved before.
+    platform::checkEffect(QStringLiteral("secondScreenSetConfig"));
     const engine::Value arguments = engine::ValueMap{
         {QStringLiteral("enabled"), enabled}, {QStringLiteral("monitor"), monitor}, {QStringLiteral("video"), video}};
     co_await BizerbaChannel::invoke(QStringLiteral("secondScreenSetConfig"), arguments);
