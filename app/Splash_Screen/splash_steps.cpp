@@ -17,6 +17,7 @@
 #include "utils/app_version_info.h"
 #include "utils/local_files.h"
 #include "ball/scale_connect.h"
+#include "ball/scales.h"
 #include "core/services/bizerba_prefs.h"
 #include "core/services/second_screen_prefs.h"
 #include "core/services/server_clock.h"
@@ -226,13 +227,16 @@ QCoro::Task<> SplashScreenState::_conectaBalanca()
 {
     platform::console(QStringLiteral("[BALANÇA][Splash] isBizerba=") + flag(isBizerba) + QStringLiteral(" | ballBlue=")
                       + flag(ballBlue));
+    // The connections are the scales', not this screen's: each comes up (or fails) whatever the
+    // user taps meanwhile, and only what it tells this screen ends with it.
     if (isBizerba) {
-        co_await BizerbaBall::connectTo();
+        co_await platform::effect(&BizerbaBall::connectTo);
         co_return;
     }
     if (ballBlue) {
-        // The Bluetooth connection reports its own outcome in a dialog; start-up does not wait.
-        platform::spawnForScreen(this, [&] { return BlueBall::connect(HostConfig::balancaMac, this); });
+        // Not waited for; it reports its own outcome in a dialog over this screen while that is
+        // still there, and the link stays with the scale once "Início" has removed the screen.
+        platform::spawnEffect(&Scales::of().bluetooth, [this] { return BlueBall::connect(HostConfig::balancaMac, this); });
         co_return;
     }
     const std::optional<BallSalva> salva = lerBallSalva();
@@ -241,6 +245,8 @@ QCoro::Task<> SplashScreenState::_conectaBalanca()
         co_return;
     }
     platform::console(QStringLiteral("[BALANÇA][Splash] ballSerial salvo: \"") + salva->ballSerial + QLatin1Char('"'));
-    if (salva->temPorta)
-        co_await SerialBall::connectTo(salva->ballSerial);
+    if (salva->temPorta) {
+        auto conectar = [porta = salva->ballSerial] { return SerialBall::connectTo(porta); };
+        co_await platform::effect(conectar);
+    }
 }

@@ -3,6 +3,7 @@
 #include "ball/blue_ball.h"
 #include "fake_bluetooth.h"
 #include "platform/async.h"
+#include "platform/bluetooth/bluetooth_serial.h"
 #include "platform/console.h"
 #include "platform/context.h"
 #include "platform/manual_clock.h"
@@ -165,6 +166,32 @@ private slots:
         m_clock.advance(500);
         QTRY_VERIFY(console.anyContains(QStringLiteral("sem resposta")));
         QVERIFY(m_dialogos.isEmpty());
+    }
+
+    // A stack that never answers: the open gives up at its limit with the failure dialog, the
+    // attempt itself is ended (the RFCOMM socket would be aborted), and the scale is free for the
+    // next connect.
+    void anOpenThatNeverAnswersFailsAtItsLimit()
+    {
+        FakeBluetooth fake;
+        fake.hangs = true;
+        platform::ConsoleCapture console;
+        Tela tela(m_dialogos);
+        platform::spawnEffect([&] { return BlueBall::connect(QStringLiteral("00:11:22:33:44:55"), &tela); });
+        m_clock.advance(platform::BluetoothSerial::openLimitMillis - 1);
+        QTest::qWait(20);
+        QVERIFY(m_dialogos.isEmpty());
+        QCOMPARE(fake.givenUp, 0);
+
+        m_clock.advance(1);
+        QTRY_COMPARE(m_dialogos, QStringList{falhou});
+        QVERIFY(console.contains(QStringLiteral("TimeoutError: Bluetooth: sem resposta de 00:11:22:33:44:55 em 15 s")));
+        QCOMPARE(fake.givenUp, 1);
+        QVERIFY(!BlueBall::conectado());
+
+        fake.hangs = false;
+        conectar(fake);
+        QVERIFY(BlueBall::conectado());
     }
 
     void reconnectDropsOldLink()

@@ -4,7 +4,9 @@
 
 #include "splash_harness.h"
 
+#include "ball/scales.h"
 #include "core/services/bizerba_prefs.h"
+#include "fake_bluetooth.h"
 #include "Splash_Screen/fase_row.h"
 #include "Widgets/navigation.h"
 #include "platform/console.h"
@@ -438,6 +440,67 @@ private slots:
         auto *text = h.navigator.topRoute()->page->findChild<QLabel *>(QStringLiteral("titleDialogText"));
         QVERIFY(text);
         QCOMPARE(text->text(), QStringLiteral("Falha na conexão bluetooth!"));
+    }
+
+    // The Bluetooth link is the scale's, not the start-up screen's: it comes up whatever happens
+    // to that screen meanwhile. Its dialog goes over the start-up screen, and so over the home
+    // screen above it, while that screen is still there; once "Início" has removed it, the link
+    // is told on the console alone.
+    void theBluetoothLinkOutlivesTheStartUpScreen_data()
+    {
+        QTest::addColumn<bool>("inicio");
+        QTest::newRow("start-up screen kept under the home screen") << false;
+        QTest::newRow("Início half a second after the home screen") << true;
+    }
+
+    void theBluetoothLinkOutlivesTheStartUpScreen()
+    {
+        QFETCH(bool, inicio);
+        const QString endereco = QStringLiteral("00:11:22:33:44:55");
+        FakeBluetooth fake;
+        fake.delayMs = 3000;
+        ballBlue = true;
+        HostConfig::balancaMac = endereco;
+        const auto restore = qScopeGuard([] {
+            ballBlue = false;
+            HostConfig::balancaMac.clear();
+            platform::waitFor(Scales::of().bluetooth.disconnectScale());
+        });
+        SplashHarness h;
+        ConsoleCapture console;
+        h.start();
+        QCOMPARE(h.top(), QStringLiteral("InitScreen"));
+        QCOMPARE(fake.addresses, QStringList{endereco});
+        const QPointer<SplashScreen> splash = h.splash;
+
+        // The home screen slides in for 260 ms; "Início" comes half a second after that.
+        const qint64 tocou = 260 + 500;
+        if (inicio) {
+            h.installed.clock.advance(tocou);
+            auto *home = h.navigator.topRoute()->page->findChild<QPushButton *>(QStringLiteral("menu_home"));
+            QVERIFY(home);
+            home->click();
+            settle();
+            QCOMPARE(h.navigator.routeNames(), QStringList{QStringLiteral("InitScreen")});
+            QTRY_VERIFY(!splash);
+        }
+        h.installed.clock.advance(3000 - 1 - (inicio ? tocou : 0));
+        settle();
+        QVERIFY(!BlueBall::conectado());
+        h.installed.clock.advance(1);
+        QTRY_VERIFY(BlueBall::conectado());
+        QVERIFY(console.contains(QStringLiteral("Connected to the device")));
+        settle();
+        const platform::ui::Route *top = h.navigator.topRoute();
+        QVERIFY(top && top->page);
+        auto *dialogo = top->page->findChild<QLabel *>(QStringLiteral("titleDialogText"));
+        if (inicio) {
+            QVERIFY(!dialogo);
+            QCOMPARE(top->name, QStringLiteral("InitScreen"));
+        } else {
+            QVERIFY(dialogo);
+            QCOMPARE(dialogo->text(), QStringLiteral("Balança bluetooth conectada!"));
+        }
     }
 
     void aDamagedOptionsFileStopsStartUp()

@@ -36,6 +36,15 @@ FakeBluetooth::~FakeBluetooth()
 QCoro::Task<std::unique_ptr<platform::BluetoothLink>> FakeBluetooth::open(QString address)
 {
     addresses << address;
+    if (hangs) {
+        const std::shared_ptr<platform::CancelScope> scope = platform::CancelScope::current();
+        auto givenUpOn = std::make_shared<platform::Event>();
+        if (scope)
+            scope->onCancel([givenUpOn] { givenUpOn->set(); });
+        co_await *givenUpOn;
+        ++givenUp;
+        std::rethrow_exception(scope->reason());
+    }
     if (delayMs > 0)
         co_await platform::delay(delayMs);
     if (!failure.isEmpty())

@@ -1,7 +1,8 @@
 #pragma once
 // A scriptable Bluetooth serial backend for tests: the open succeeds or fails after a delay on the
-// application clock; the link it gives records what is written and can deliver chunks or end the
-// link from the device side. Installed for its own lifetime.
+// application clock, or never answers until its caller gives up on it (its cancellation scope,
+// as the RFCOMM socket is aborted); the link it gives records what is written and can deliver
+// chunks or end the link from the device side. Installed for its own lifetime.
 
 #include "platform/bluetooth/bluetooth_serial.h"
 
@@ -42,6 +43,11 @@ public:
     QString failure;
     // Application-clock milliseconds the open takes.
     int delayMs = 0;
+    // The open never answers; it ends (failing with the scope's reason) only when its caller's
+    // scope is cancelled.
+    bool hangs = false;
+    // Opens that hung and were given up by their caller.
+    int givenUp = 0;
 
     QStringList addresses;
     QPointer<FakeBluetoothLink> last;

@@ -22,6 +22,7 @@ QCoro::Task<> BizerbaPrefs::load()
 
 QCoro::Task<> BizerbaPrefs::save(bool enabled)
 {
+    // Mode, scales and window change together or the terminal is left half in one mode.
     platform::checkEffect(QStringLiteral("setBizerbaMode"));
     const engine::Value arguments = engine::ValueMap{{QStringLiteral("enabled"), enabled}};
     co_await BizerbaChannel::invoke(QStringLiteral("setBizerbaMode"), arguments);

@@ -54,6 +54,8 @@ QCoro::Task<SecondScreenPrefs> SecondScreenPrefs::load()
 
 QCoro::Task<> SecondScreenPrefs::save() const
 {
+    // The host keeps the settings and opens the window from them: both, or the window shows what
+    // was saved before.
     platform::checkEffect(QStringLiteral("secondScreenSetConfig"));
     const engine::Value arguments = engine::ValueMap{
         {QStringLiteral("enabled"), enabled}, {QStringLiteral("monitor"), monitor}, {QStringLiteral("video"), video}};

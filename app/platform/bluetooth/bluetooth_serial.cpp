@@ -1,5 +1,6 @@
 #include "platform/bluetooth/bluetooth_serial.h"
 
+#include "platform/async.h"
 #include "platform/bluetooth/rfcomm_link.h"
 #include "platform/errors.h"
 
@@ -50,7 +51,14 @@ void BluetoothSerial::setBackend(BluetoothBackend *backend)
 QCoro::Task<std::unique_ptr<BluetoothLink>> BluetoothSerial::open(QString address)
 {
     BluetoothBackend &chosen = backend();
-    co_return co_await chosen.open(std::move(address));
+    // Named first: GCC 12 may destroy a temporary inside a co_await expression twice.
+    auto abrir = [&chosen, address] { return chosen.open(address); };
+    try {
+        QCoro::Task<std::unique_ptr<BluetoothLink>> aberto = withTimeout(abrir, openLimitMillis);
+        co_return co_await std::move(aberto);
+    } catch (const TimeoutError &) {
+        throw TimeoutError(QStringLiteral("Bluetooth: sem resposta de %1 em %2 s").arg(address).arg(openLimitMillis / 1000));
+    }
 }
 
 } // namespace platform

@@ -5,6 +5,11 @@
 // backend is the RFCOMM socket of the machine's stack (platform/bluetooth/rfcomm_link.h);
 // without one every open fails with "Bluetooth não disponível neste equipamento". A test's fake
 // plugs in behind the same interface.
+//
+// An open has a time limit of its own, whatever the backend: a stack that never answers (a scale
+// switched off half-way through the pairing, a hung adapter) must not hold the scale for ever.
+// Once the limit is over the open fails, and the backend's attempt is cancelled with it (its
+// cancellation scope, platform/async.h): the RFCOMM socket is aborted.
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -39,14 +44,21 @@ class BluetoothBackend
 {
 public:
     virtual ~BluetoothBackend() = default;
-    // The open link, or a failure (throws).
+    // The open link, or a failure (throws). When the caller's scope is cancelled (the open's time
+    // limit) the attempt stops and fails with the scope's reason.
     virtual QCoro::Task<std::unique_ptr<BluetoothLink>> open(QString address) = 0;
 };
 
 class BluetoothSerial
 {
 public:
-    // Opens a link to `address` with the current backend; throws when it cannot.
+    // How long an open may take. The stack gives up on a device out of reach by itself well
+    // before (its page time-out is about 5 s), so its own message comes first when it has one;
+    // this only ends an attempt that nothing else would.
+    static constexpr qint64 openLimitMillis = 15000;
+
+    // Opens a link to `address` with the current backend; throws when it cannot, and
+    // TimeoutError when no answer came within openLimitMillis.
     static QCoro::Task<std::unique_ptr<BluetoothLink>> open(QString address);
 
     // Replaces the backend (tests); nullptr restores the default one. Not owned.

@@ -7,6 +7,8 @@
 #include <QBluetoothLocalDevice>
 #include <QBluetoothSocket>
 #include <QBluetoothUuid>
+#include <QPointer>
+#include <memory>
 
 namespace platform {
 
@@ -56,22 +58,43 @@ QCoro::Task<std::unique_ptr<BluetoothLink>> RfcommBackend::open(QString address)
     const QBluetoothAddress device(address);
     if (device.isNull())
         throw ConnectionError(QStringLiteral("Endereço Bluetooth inválido: ") + address);
-    // Declared before the socket, so that the socket, and its connections to it, go first.
-    Event done;
-    QString failure;
+    // What the socket's handlers and the cancel hook share lives apart from this frame: the hook
+    // may outlive it.
+    struct Tentativa
+    {
+        Event done;
+        QString failure;
+    };
+    const auto tentativa = std::make_shared<Tentativa>();
     auto socket = std::make_unique<QBluetoothSocket>(QBluetoothServiceInfo::RfcommProtocol);
-    QObject::connect(socket.get(), &QBluetoothSocket::connected, socket.get(), [&done] { done.set(); });
-    QObject::connect(socket.get(), &QBluetoothSocket::errorOccurred, socket.get(), [&done, &failure, s = socket.get()] {
-        failure = s->errorString();
-        done.set();
+    QObject::connect(socket.get(), &QBluetoothSocket::connected, socket.get(), [tentativa] { tentativa->done.set(); });
+    QObject::connect(socket.get(), &QBluetoothSocket::errorOccurred, socket.get(), [tentativa, s = socket.get()] {
+        tentativa->failure = s->errorString();
+        tentativa->done.set();
     });
+    // The caller's time limit gives up on the attempt: the socket stops trying at once.
+    const std::shared_ptr<CancelScope> scope = CancelScope::current();
+    if (scope && scope->isCancelled())
+        std::rethrow_exception(scope->reason());
+    const QPointer<QBluetoothSocket> tentando(socket.get());
+    const auto desistir = [tentativa, tentando] {
+        if (tentando)
+            tentando->abort();
+        tentativa->done.set();
+    };
+    const quint64 hook = scope ? scope->onCancel(desistir) : 0;
     socket->connectToService(device, QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::SerialPort));
     // A task that ends meanwhile resumes here with TaskEnded: the socket is aborted with it.
-    co_await done;
+    co_await tentativa->done;
+    if (scope) {
+        scope->removeHook(hook);
+        if (scope->isCancelled())
+            std::rethrow_exception(scope->reason());
+    }
     if (socket->state() != QBluetoothSocket::SocketState::ConnectedState) {
-        if (failure.isEmpty())
-            failure = QStringLiteral("conexão não estabelecida");
-        throw ConnectionError(QStringLiteral("Bluetooth: ") + failure);
+        if (tentativa->failure.isEmpty())
+            tentativa->failure = QStringLiteral("conexão não estabelecida");
+        throw ConnectionError(QStringLiteral("Bluetooth: ") + tentativa->failure);
     }
     QObject::disconnect(socket.get(), nullptr, socket.get(), nullptr);
     co_return std::make_unique<RfcommLink>(std::move(socket));
