@@ -3,11 +3,7 @@
 // and the request log of the simulator, every connection held by hung reads, and screenshots.
 
 #include "Screens/Config/config_cards.h"
-#include "core/services/store_server.h"
 #include "platform/app_context.h"
-#include "platform/async.h"
-#include "platform/errors.h"
-#include "platform/http_client.h"
 #include "platform/ui/navigator.h"
 #include "storesimfixture.h"
 #include "ui_test_support.h"
@@ -15,7 +11,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
-#include <memory>
 
 namespace configtest {
 
@@ -76,76 +71,6 @@ inline void settle(StoreSimFixture &sim)
     QTRY_VERIFY_WITH_TIMEOUT(!pending(), 10000);
     QTest::qWait(30);
 }
-
-// Connections of the terminal's HTTP client held by reads of `function`, which the simulator never
-// answers, until release(): while all of them are held, a request asked for waits in the client's
-// queue. The function should be one the screens under test never read.
-class HeldConnections
-{
-public:
-    explicit HeldConnections(StoreSimFixture &sim, QString function = QStringLiteral("func_GetEnroll"))
-        : m_sim(sim)
-        , m_function(std::move(function))
-        , m_scope(std::make_shared<platform::CancelScope>())
-    {
-        StoreSimFault hang;
-        hang.hang = true;
-        m_sim.setFault(m_function, hang);
-    }
-    ~HeldConnections() { release(); }
-    HeldConnections(const HeldConnections &) = delete;
-    HeldConnections &operator=(const HeldConnections &) = delete;
-
-    static constexpr int kAll = platform::HttpClient::kLanes * platform::HttpClient::kConnectionsPerLane;
-
-    // `count` more hung reads; true once each holds a connection at the server, or, beyond the
-    // connections there are, waits in the client's queue.
-    bool hold(int count = kAll)
-    {
-        {
-            platform::CancelScope::Enter enter(m_scope);
-            for (int i = 0; i < count; ++i)
-                holdOne(StoreServer::address(m_function));
-        }
-        m_count += count;
-        const int atServer = std::min(m_count, kAll);
-        return QTest::qWaitFor([&] { return hung() == atServer; }, 5000);
-    }
-
-    // The hung reads at the server now.
-    int hung()
-    {
-        int n = 0;
-        for (const storesim::Json &entry : requestsOf(m_sim, m_function))
-            n += text(entry, "outcome") == QLatin1String("hung");
-        return n;
-    }
-
-    // Aborts the hung reads: their connections go to the requests waiting for one.
-    void release()
-    {
-        if (m_released)
-            return;
-        m_released = true;
-        m_scope->cancel(std::make_exception_ptr(platform::ConnectionError(QStringLiteral("liberada pelo teste"))));
-        m_sim.setFault(m_function, StoreSimFault());
-    }
-
-private:
-    static platform::detail::Detached holdOne(QUrl url)
-    {
-        try {
-            co_await StoreServer::get(std::move(url));
-        } catch (...) {
-        }
-    }
-
-    StoreSimFixture &m_sim;
-    QString m_function;
-    std::shared_ptr<platform::CancelScope> m_scope;
-    int m_count = 0;
-    bool m_released = false;
-};
 
 inline void shot(QWidget *window, const QString &name)
 {

@@ -7,6 +7,7 @@
 
 #include "catalog_test_support.h"
 #include "config_test_support.h"
+#include "held_connections.h"
 
 #include "Screens/Config/alte_categoria.h"
 #include "Screens/Config/alte_imp.h"
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <functional>
 
-using configtest::HeldConnections;
 using configtest::requestsOf;
 using configtest::text;
 
@@ -215,7 +215,8 @@ private slots:
         platform::ConsoleCapture console;
         UiFixture ui;
         std::optional<HeldConnections> held;
-        held.emplace(m_sim);
+        // A function the settings pages never read.
+        held.emplace(m_sim, QStringLiteral("func_GetEnroll"));
 
         if (write == Write::ListaGeral && leave == Leave::Queued) {
             // The list read takes the last free connection; a hung read waiting behind it takes
@@ -223,7 +224,7 @@ private slots:
             StoreSimFault lateList = configtest::answering("[]");
             lateList.delayMs = 300;
             QVERIFY(m_sim.setFault(QStringLiteral("func_GetListaImpressao"), lateList));
-            QVERIFY(held->hold(HeldConnections::kAll - 1));
+            QVERIFY(held->hold(0, 1));
             QVERIFY(c.open(ui));
             QTRY_COMPARE(requestsOf(m_sim, QStringLiteral("func_GetListaImpressao")).size(), size_t(1));
             QVERIFY(held->hold(1));

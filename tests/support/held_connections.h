@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 class HeldConnections
@@ -30,20 +31,22 @@ public:
 
     static constexpr int kConnections = platform::HttpClient::kLanes * platform::HttpClient::kConnectionsPerLane;
 
-    // Holds every connection free now, and `queued` reads more behind them; true once the
-    // simulator has the held ones and the queued ones wait.
-    bool hold(int queued = 0)
+    // Holds every connection free now but `spare`, and `queued` reads more behind them; true once
+    // the simulator has the held ones and the queued ones wait. A later call holds more under the
+    // same release().
+    bool hold(int queued = 0, int spare = 0)
     {
         platform::HttpClient &client = platform::HttpClient::instance();
         const int sent = client.inFlight() - client.waiting();
-        const int free = kConnections - sent;
+        const int free = std::max(0, kConnections - sent - spare);
         StoreSimFault hang;
         hang.hang = true;
         if (!m_sim.setFault(m_function, hang))
             return false;
         const int before = arrived();
         const int waitingBefore = client.waiting();
-        m_owner = std::make_unique<QObject>();
+        if (!m_owner)
+            m_owner = std::make_unique<QObject>();
         const QUrl url = StoreServer::address(m_function);
         for (int i = 0; i < free + queued; ++i)
             platform::spawnForScreen(m_owner.get(), [url] { return swallow(url); });
