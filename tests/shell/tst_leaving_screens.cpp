@@ -6,6 +6,7 @@
 // write is still waiting for a connection when its screen leaves. The server gets each write once
 // and answers it; only the screen's own answer (a dialog, a message) is dropped.
 
+#include "held_connections.h"
 #include "home_test_support.h"
 #include "isolated_store.h"
 
@@ -34,13 +35,13 @@
 
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <optional>
 #include <QtTest>
 
 namespace {
 
 using hometest::printedComandas;
 
-constexpr int kConnections = platform::HttpClient::kLanes * platform::HttpClient::kConnectionsPerLane;
 // A read nobody else makes here, hung by the simulator to hold connections.
 const QString kHeld = QStringLiteral("func_GetImpressorasWindows");
 
@@ -53,15 +54,6 @@ QStringList outcomesOf(StoreSimFixture &sim, const QString &function)
             out << QString::fromStdString(entry["outcome"].get<std::string>());
     }
     return out;
-}
-
-QCoro::Task<> hungRead()
-{
-    try {
-        co_await StoreServer::get(StoreServer::address(kHeld));
-    } catch (const std::exception &) {
-        // Aborted when the connections are freed.
-    }
 }
 
 QPushButton *menuButton(QWidget *page, const char *picture)
@@ -86,12 +78,12 @@ private slots:
 private:
     // Holds every connection of the client with hung reads, until freed.
     void holdConnections();
-    void freeConnections() { m_holder.reset(); }
+    void freeConnections() { m_held.reset(); }
 
     QTemporaryDir m_support;
     StoreSimFixture m_sim;
     FreshOrder m_order;
-    std::unique_ptr<QObject> m_holder;
+    std::optional<HeldConnections> m_held;
 };
 
 void TestLeavingScreens::initTestCase()
@@ -130,13 +122,8 @@ void TestLeavingScreens::cleanup()
 void TestLeavingScreens::holdConnections()
 {
     QTRY_COMPARE(platform::HttpClient::instance().inFlight(), 0);
-    StoreSimFault hang;
-    hang.hang = true;
-    QVERIFY(m_sim.setFault(kHeld, hang));
-    m_holder = std::make_unique<QObject>();
-    for (int i = 0; i < kConnections; ++i)
-        platform::spawnForScreen(m_holder.get(), [] { return hungRead(); });
-    QTRY_COMPARE(outcomesOf(m_sim, kHeld).count(QStringLiteral("hung")), kConnections);
+    m_held.emplace(m_sim, kHeld);
+    QVERIFY(m_held->hold());
     QCOMPARE(platform::HttpClient::instance().waiting(), 0);
 }
 
