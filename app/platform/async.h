@@ -174,9 +174,13 @@ struct Outcome
     std::exception_ptr error;
     bool finished = false;
     bool expired = false;
+    // An effect's: the screen's task that awaited it ended first, and nobody takes the result.
+    bool abandoned = false;
     Event event;
     std::shared_ptr<CancelScope> scope;
 };
+
+void reportAbandonedEffect(std::exception_ptr error);
 
 template<typename T>
 Detached forwardInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome, std::shared_ptr<void> keepAlive = {})
@@ -193,6 +197,11 @@ Detached forwardInto(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome, s
     }
     outcome->finished = true;
     keepAlive.reset();
+    if (outcome->abandoned) {
+        if (outcome->error)
+            reportAbandonedEffect(outcome->error);
+        co_return;
+    }
     outcome->event.set();
 }
 
@@ -275,42 +284,6 @@ QCoro::Task<T> resumeInScope(QCoro::Task<T> task)
 // QUILLO_EFFECT_CHECK=abort in the environment, as the tests run, the process stops there.
 void checkEffect(const QString &what);
 
-namespace detail {
-
-template<typename T>
-struct EffectOutcome : Outcome<T>
-{
-    // The screen's task that awaited it ended first: nobody takes the result.
-    bool abandoned = false;
-};
-
-void reportAbandonedEffect(std::exception_ptr error);
-
-template<typename T>
-Detached runEffect(QCoro::Task<T> task, std::shared_ptr<EffectOutcome<T>> outcome, std::shared_ptr<void> keepAlive)
-{
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await task;
-            outcome->value = true;
-        } else {
-            outcome->value = co_await task;
-        }
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    outcome->finished = true;
-    keepAlive.reset();
-    if (outcome->abandoned) {
-        if (outcome->error)
-            reportAbandonedEffect(outcome->error);
-        co_return;
-    }
-    outcome->event.set();
-}
-
-} // namespace detail
-
 // Runs `make()` as an effect (see platform/guarded_zone.h) and waits for its result: the effect
 // is made outside every cancellation scope and runs to its end, while the awaiting task, a
 // screen's, may end meanwhile; then the result is dropped, and a failure goes to the console
@@ -323,11 +296,11 @@ template<typename Make>
 std::invoke_result_t<Make &> effect(Make make)
 {
     using T = typename detail::TaskValue<std::invoke_result_t<Make &>>::type;
-    auto outcome = std::make_shared<detail::EffectOutcome<T>>();
+    auto outcome = std::make_shared<detail::Outcome<T>>();
     {
         auto kept = std::make_shared<Make>(std::move(make));
         CancelScope::Enter outside(nullptr);
-        detail::runEffect<T>((*kept)(), outcome, kept);
+        detail::forwardInto<T>((*kept)(), outcome, kept);
     }
     try {
         co_await outcome->event;

@@ -1129,6 +1129,23 @@ bool FlatJsonRows::everyField(const FieldCheck &check) const
     return true;
 }
 
+namespace {
+
+// Hands one row on; after the first failure the rows are only counted.
+void visitRow(JsonRowsVisit &result, const std::function<void(const JsonRow &)> &visit, const JsonRow &row)
+{
+    ++result.count;
+    if (result.failure)
+        return;
+    try {
+        visit(row);
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+}
+
+} // namespace
+
 JsonRowsVisit FlatJsonRows::forEachRow(const std::function<void(const JsonRow &)> &visit) const
 {
     JsonRowsVisit result;
@@ -1139,14 +1156,7 @@ JsonRowsVisit FlatJsonRows::forEachRow(const std::function<void(const JsonRow &)
     for (const std::uint32_t last : m_rows->rowEnds) {
         JsonRowReader::readFlatRow(*m_rows, first, last, m_bytes.data(), row);
         first = last;
-        ++result.count;
-        if (result.failure)
-            continue;
-        try {
-            visit(row);
-        } catch (...) {
-            result.failure = std::current_exception();
-        }
+        visitRow(result, visit, row);
     }
     return result;
 }
@@ -1189,14 +1199,7 @@ JsonRowsVisit forEachRow(const JsonBytes &utf8, const std::function<void(const J
         if (auto error = element.get(value))
             fail(error);
         JsonRowReader::readElement(value, row);
-        ++result.count;
-        if (result.failure)
-            continue;
-        try {
-            visit(row);
-        } catch (...) {
-            result.failure = std::current_exception();
-        }
+        visitRow(result, visit, row);
     }
     expectEnd(document);
     return result;

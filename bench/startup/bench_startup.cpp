@@ -149,6 +149,19 @@ void stopProcess(QProcess &process)
     process.waitForFinished(5000);
 }
 
+// Starts `program` with its output dropped; gives the time it was started (µs), -1 when it did not.
+qint64 start(QProcess &process, QElapsedTimer &timer, const QString &program, const QStringList &arguments,
+             const QProcessEnvironment &environment)
+{
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    timer.start();
+    const qint64 startedUs = nowMicros();
+    process.start(program, arguments);
+    return process.waitForStarted(10000) ? startedUs : -1;
+}
+
 // Starts `program`, waits for the home request in the simulator's log, reads the process's CPU
 // and memory then and a second later, and kills the program. The log is read every few
 // milliseconds only: each read is a request the simulator answers beside the program's own.
@@ -157,14 +170,9 @@ std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, cons
 {
     sim.reset();
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
-    timer.start();
-    const qint64 startedUs = nowMicros();
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    const qint64 startedUs = start(process, timer, program, arguments, environment);
+    if (startedUs < 0)
         return std::nullopt;
     std::optional<Sample> sample;
     while (timer.elapsed() < 60000 && process.state() == QProcess::Running) {
@@ -255,14 +263,9 @@ std::optional<double> measureTap(StoreSimFixture &sim, const QString &program, c
     environment.insert(QStringLiteral("BENCH_PROBE_WIDGETS"), QStringLiteral("%1,%2").arg(QLatin1String(home), QLatin1String(products)));
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("tuiotouch:udp=%1").arg(port));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer timer;
-    timer.start();
-    const qint64 startedUs = nowMicros();
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    const qint64 startedUs = start(process, timer, program, arguments, environment);
+    if (startedUs < 0)
         return std::nullopt;
 
     // The home cards with comandas in them, in their place (a screen may slide in), once the
