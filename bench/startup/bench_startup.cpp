@@ -131,10 +131,11 @@ qint64 micros(const storesim::Json &entry, const char *key)
 }
 
 // BENCH_STARTUP_TRACE=1 prints when each request of a run came and when its answer had left.
-void trace(const storesim::Json &log, qint64 startedUs)
+void trace(const storesim::Json &log, qint64 startedUs, bool floor)
 {
     if (!qEnvironmentVariableIsSet("BENCH_STARTUP_TRACE"))
         return;
+    std::fprintf(stderr, "%s\n", floor ? "base:" : "quillo:");
     for (const auto &entry : log) {
         const qint64 received = micros(entry, "receivedUs");
         const qint64 sent = micros(entry, "sentUs");
@@ -211,7 +212,7 @@ std::optional<Sample> measure(StoreSimFixture &sim, const QString &program, cons
     }
     sample->firstDownload = double(first - startedUs) / 1000.0;
     sample->lastDownload = double(last - startedUs) / 1000.0;
-    trace(log, startedUs);
+    trace(log, startedUs, arguments.contains(QStringLiteral("--floor")));
     return sample;
 }
 

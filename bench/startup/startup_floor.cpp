@@ -41,6 +41,12 @@ simdjson::dom::parser &parser()
     return instance;
 }
 
+simdjson::ondemand::parser &rowParser()
+{
+    static simdjson::ondemand::parser instance;
+    return instance;
+}
+
 // The products as they came and their order by code: (code, position) pairs sorted, which is the
 // stable order by code, moving two numbers per product.
 struct Products
@@ -50,28 +56,37 @@ struct Products
 };
 
 // Touches every value of every row, as reading the rows into records must; the products' codes
-// and descriptions are kept. The DOM parser picks the fastest kernel of this processor at run time.
+// and descriptions are kept. The on-demand parser reads the text as it goes, with no tree of its
+// own to build and fill first (for the products, a tree of some ten times their text), and picks
+// the fastest kernel of this processor at run time.
 std::size_t touchAll(const QByteArray &body, Products *products)
 {
     std::size_t fields = 0;
-    simdjson::dom::array array;
-    if (parser().parse(body.constData(), std::size_t(body.size())).get_array().get(array))
+    // Read in place: the body was read with the parser's spare room after it (readBody).
+    const simdjson::padded_string_view text(body.constData(), std::size_t(body.size()), std::size_t(body.capacity()));
+    simdjson::ondemand::document document;
+    simdjson::ondemand::array array;
+    if (rowParser().iterate(text).get(document) || document.get_array().get(array))
         return 0;
-    for (simdjson::dom::element row : array) {
-        simdjson::dom::object object;
-        if (row.get_object().get(object))
+    for (auto element : array) {
+        simdjson::ondemand::object object;
+        if (element.get_object().get(object))
             continue;
         Product product;
         for (auto field : object) {
-            std::string_view text;
-            if (field.value.is_string() && !field.value.get_string().get(text)) {
-                fields += text.size();
-                if (products && field.key == "cod_prod")
-                    std::from_chars(text.data(), text.data() + text.size(), product.code);
-                else if (products && field.key == "descricao")
-                    product.description = text;
+            std::string_view key;
+            simdjson::ondemand::value value;
+            if (field.unescaped_key().get(key) || field.value().get(value))
+                break;
+            std::string_view string;
+            if (!value.get_string().get(string)) {
+                fields += string.size();
+                if (products && key == "cod_prod")
+                    std::from_chars(string.data(), string.data() + string.size(), product.code);
+                else if (products && key == "descricao")
+                    product.description = string;
             } else {
-                fields += field.key.size();
+                fields += key.size();
             }
         }
         if (products) {
@@ -82,6 +97,17 @@ std::size_t touchAll(const QByteArray &body, Products *products)
     if (products)
         std::sort(products->order.begin(), products->order.end());
     return fields;
+}
+
+// The whole body with the parser's spare room after it, read once from the reply.
+QByteArray readBody(QNetworkReply *reply)
+{
+    QByteArray body;
+    const qint64 available = reply->bytesAvailable();
+    body.reserve(qsizetype(available) + qsizetype(simdjson::SIMDJSON_PADDING));
+    body.resize(qsizetype(available));
+    body.resize(qsizetype(std::max<qint64>(reply->read(body.data(), available), 0)));
+    return body;
 }
 
 // The home cards' texts: number, total and time of each open comanda.
@@ -237,7 +263,7 @@ int run(int argc, char **argv)
         QNetworkAccessManager &manager = sent++ % 2 == 0 ? first : second;
         QNetworkReply *reply = manager.get(request(path));
         QObject::connect(reply, &QNetworkReply::finished, &app, [&, reply, path] {
-            bodies.push_back(reply->readAll());
+            bodies.push_back(readBody(reply));
             fields += touchAll(bodies.back(), path.contains(QLatin1String(productsFunction)) ? &products : nullptr);
             reply->deleteLater();
             if (!chained.isEmpty() && path.contains(QLatin1String(firstConfig)))
