@@ -228,6 +228,8 @@ private slots:
             QVERIFY(c.open(ui));
             QTRY_COMPARE(requestsOf(m_sim, QStringLiteral("func_GetListaImpressao")).size(), size_t(1));
             QVERIFY(held->hold(1));
+            // The list answered, the hung read behind it took its connection, and the post waits.
+            QTRY_COMPARE(held->arrived(), HeldConnections::kConnections);
             QTRY_COMPARE(platform::HttpClient::instance().waiting(), 1);
         } else {
             if (leave == Leave::AtTheServer) {
@@ -236,8 +238,11 @@ private slots:
                 QVERIFY(m_sim.setFault(c.function, late));
             }
             QVERIFY(c.open(ui));
-            if (leave == Leave::Queued)
+            if (leave == Leave::Queued) {
+                // The page's own reads done first, or one of their connections frees up for the write.
+                QTRY_COMPARE(platform::HttpClient::instance().inFlight(), 0);
                 QVERIFY(held->hold());
+            }
             if (c.tap)
                 c.tap(ui);
         }
