@@ -7,6 +7,7 @@
 #include "platform/guarded_zone.h"
 #include "platform/http_client.h"
 #include "platform/ui/message_bar_host.h"
+#include "platform/ui/pictures.h"
 #include "platform/ui/root_keys.h"
 #include "platform/ui/url_opener.h"
 #include "utils/app_update.h"
@@ -32,25 +33,18 @@ enum class Icone { abrirNoNavegador, atualizar };
 // (opens in the browser) and a circular arrow (checks again).
 QIcon icone(Icone qual, const QColor &color, int side)
 {
-    const qreal dpr = 2.0;
-    QPixmap pixmap(QSize(side, side) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 24.0, side / 24.0);
-    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    if (qual == Icone::abrirNoNavegador) {
-        p.drawPolyline(QPolygonF({QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
-        p.drawLine(QPointF(11, 13), QPointF(20, 4));
-        p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
-    } else {
-        p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 300 * 16);
-        p.drawPolyline(QPolygonF({QPointF(15, 2.5), QPointF(17, 5.5), QPointF(13.5, 7.5)}));
-    }
-    p.end();
-    return QIcon(pixmap);
+    return QIcon(platform::ui::drawnIcon(side, [qual, color](QPainter &p) {
+        p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        if (qual == Icone::abrirNoNavegador) {
+            p.drawPolyline(QPolygonF({QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
+            p.drawLine(QPointF(11, 13), QPointF(20, 4));
+            p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
+        } else {
+            p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 300 * 16);
+            p.drawPolyline(QPolygonF({QPointF(15, 2.5), QPointF(17, 5.5), QPointF(13.5, 7.5)}));
+        }
+    }));
 }
 
 } // namespace

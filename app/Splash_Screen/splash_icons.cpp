@@ -1,5 +1,7 @@
 #include "Splash_Screen/splash_icons.h"
 
+#include "platform/ui/pictures.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -182,15 +184,7 @@ void draw(QPainter &p, SplashIcone icone, const QColor &color)
 
 QPixmap splashIcon(SplashIcone icone, const QColor &color, int size)
 {
-    const qreal dpr = 2.0;
-    QPixmap pixmap(QSize(size, size) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    draw(p, icone, color);
-    return pixmap;
+    return platform::ui::drawnIcon(size, [icone, color](QPainter &p) { draw(p, icone, color); });
 }
 
 SplashIcone iconeDaFase(FaseIcone icone)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
 
 namespace platform::ui {
 
@@ -36,6 +37,20 @@ QPixmap picture(const QString &relativePath)
     const QPixmap pixmap = QPixmap::fromImage(reader.read());
     if (!pixmap.isNull())
         pictures.insert(relativePath, pixmap);
+    return pixmap;
+}
+
+QPixmap drawnIcon(int side, const std::function<void(QPainter &)> &draw)
+{
+    const qreal dpr = 2.0;
+    QPixmap pixmap(QSize(side, side) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 24.0, side / 24.0);
+    draw(p);
+    p.end();
     return pixmap;
 }
 
