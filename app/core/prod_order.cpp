@@ -3,7 +3,6 @@
 #include "platform/errors.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <optional>
@@ -55,40 +54,18 @@ qint64 codeOf(const Prods &prod)
 
 namespace {
 
-// Stable by code (the server's order breaks ties): a radix sort of the positions by code, a byte
-// at a time from the lowest, each pass stable; a byte that every code shares costs no pass, so
-// codes of a few digits take two passes over the list instead of a comparison sort.
+// Stable by code: the position breaks ties, so a plain sort of (code, position) pairs gives the
+// same order as a stable sort by code, moving two numbers per product instead of its record.
 void sortByCodes(RecordList<Prods> &list, const std::vector<qint64> &codes)
 {
-    const std::size_t n = list.size();
-    // With the sign bit turned over, the codes' order is that of their bits as unsigned numbers.
-    std::vector<std::uint64_t> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-        keys[i] = std::uint64_t(codes[i]) ^ (std::uint64_t(1) << 63);
-    constexpr int kBytes = 8;
-    std::vector<std::array<std::uint32_t, 256>> counts(kBytes);
-    for (const std::uint64_t key : keys) {
-        for (int b = 0; b < kBytes; ++b)
-            ++counts[std::size_t(b)][(key >> (8 * b)) & 0xff];
-    }
-    std::vector<std::uint32_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = std::uint32_t(i);
-    std::vector<std::uint32_t> next(n);
-    for (int b = 0; b < kBytes; ++b) {
-        std::array<std::uint32_t, 256> &count = counts[std::size_t(b)];
-        if (std::find(count.begin(), count.end(), std::uint32_t(n)) != count.end())
-            continue;
-        std::uint32_t start = 0;
-        for (std::uint32_t &c : count)
-            start += std::exchange(c, start);
-        for (const std::uint32_t position : order)
-            next[count[(keys[position] >> (8 * b)) & 0xff]++] = position;
-        order.swap(next);
-    }
+    std::vector<std::pair<qint64, std::uint32_t>> keyed;
+    keyed.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        keyed.emplace_back(codes[i], std::uint32_t(i));
+    std::sort(keyed.begin(), keyed.end());
     RecordList<Prods> sorted;
-    sorted.reserve(n);
-    for (const std::uint32_t position : order)
+    sorted.reserve(list.size());
+    for (const auto &[code, position] : keyed)
         sorted.push_back(std::move(list[position]));
     list = std::move(sorted);
 }

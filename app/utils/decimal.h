@@ -43,9 +43,9 @@ std::optional<double> parse(QStringView text, ParseRules rules = {});
 // value above 10^13 in size.
 std::optional<qint64> parseUnits(QStringView text, int places);
 
-// The sign of a decimal text read as parseUnits reads it (-1, 0 or 1), exact at any size and any
-// number of decimals: "0.000004" and "1e30" are above zero, "-0.0" is zero. None for anything
-// parseUnits refuses.
+// The sign of a decimal text in the syntax parseUnits reads (-1, 0 or 1), exact at any size and
+// any number of decimals: "0.000004" and "1e30" are above zero, "-0.0" is zero. None for a text
+// that is not a number.
 std::optional<int> sign(QStringView text);
 
 // The server's numbers as the receipts and screens read them: a text that is not a number
